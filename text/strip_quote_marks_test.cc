@@ -1,0 +1,128 @@
+#include "text/strip_quote_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pryzmol {
+namespace {
+
+// The removal as first described: a writable copy in which the space after
+// each '>' is overwritten with a drop mark (code 3), then a scan that keeps
+// everything but '>' and drop marks. Positions count from 1, as there.
+std::string StripByDropMarks(const std::string& input) {
+  std::string w = input;  // W[i] is w[i - 1]
+  const std::size_t n = w.size();
+  std::string result;
+  for (std::size_t i = 1; i < n; ++i) {  // steps for positions 1 .. n - 1
+    const char c = w[i - 1];
+    if (c != '\3' && c != '>') result += c;
+    if (w[i - 1] == '>' && w[i] == ' ') w[i] = '\3';
+  }
+  if (n > 0 && w[n - 1] != '\3' && w[n - 1] != '>') result += w[n - 1];
+  return result;
+}
+
+struct Case {
+  std::string_view input;
+  std::string_view expected;
+};
+
+// From the user's point of view: what a pasted passage turns into.
+constexpr Case kCases[] = {
+    {"> Ala\r\n> ma\r\n", "Ala\r\nma\r\n"},
+    {"> > text", "text"},
+    {">> text", "text"},
+    {">text", "text"},
+    {">  text", " text"},
+    {"a > b", "a b"},
+    {"a->b", "a-b"},
+    {"text >", "text "},
+    {"text> ", "text"},
+    {"plain text, no markers\r\nsecond line", "plain text, no markers\r\nsecond line"},
+    {"> >> > >", ""},
+    {">", ""},
+    {"> ", ""},
+    {"", ""},
+    {" > ", " "},
+    {"a\3b", "ab"},
+    {">\3 x", " x"},  // the space follows code 3, not '>'
+    {"> Zażółć gęślą jaźń 😀", "Zażółć gęślą jaźń 😀"},
+    {"> > Пример >> 例子", "Пример 例子"},
+};
+
+class StripQuoteMarksTable : public testing::TestWithParam<Case> {};
+
+TEST_P(StripQuoteMarksTable, Utf8) {
+  EXPECT_EQ(StripQuoteMarks(GetParam().input), GetParam().expected);
+}
+
+// The same text as UTF-16 must give the same text as UTF-16.
+std::u16string Utf16(std::string_view utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? b : b & (0x3Fu >> (len - 1));
+    for (std::size_t k = 1; k < len; ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    i += len;
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+  return out;
+}
+
+TEST_P(StripQuoteMarksTable, Utf16) {
+  EXPECT_EQ(StripQuoteMarks(Utf16(GetParam().input)), Utf16(GetParam().expected));
+}
+
+TEST_P(StripQuoteMarksTable, WideOnThisPlatform) {
+  const std::u16string in = Utf16(GetParam().input);
+  const std::u16string expected = Utf16(GetParam().expected);
+  if constexpr (sizeof(wchar_t) == 2) {
+    EXPECT_EQ(StripQuoteMarks(std::wstring(in.begin(), in.end())),
+              std::wstring(expected.begin(), expected.end()));
+  } else {
+    // UTF-32: each code point is one unit; the ASCII-only cases compare directly.
+    std::wstring wide_in;
+    for (const char c : GetParam().input) wide_in += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    std::wstring wide_expected;
+    for (const char c : GetParam().expected)
+      wide_expected += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    EXPECT_EQ(StripQuoteMarks(wide_in), wide_expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, StripQuoteMarksTable, testing::ValuesIn(kCases));
+
+TEST(StripQuoteMarks, AgreesWithTheDropMarkAlgorithmOnRandomText) {
+  // Short alphabets make every neighbourhood of '>' and ' ' occur often.
+  const std::vector<std::string> alphabet = {">", " ", "\3", "a", "\r", "\n", "ż"};
+  std::mt19937 random(20261215);
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t length = random() % 40;
+    std::string input;
+    for (std::size_t i = 0; i < length; ++i) input += alphabet[random() % alphabet.size()];
+    ASSERT_EQ(StripQuoteMarks(input), StripByDropMarks(input)) << "input: " << input;
+    ASSERT_EQ(StripQuoteMarks(Utf16(input)), Utf16(StripByDropMarks(input))) << "input: " << input;
+  }
+}
+
+TEST(StripQuoteMarks, LeavesTheCallersTextAlone) {
+  const std::string original = "> a > b";
+  std::string text = original;
+  EXPECT_EQ(StripQuoteMarks(text), "a b");
+  EXPECT_EQ(text, original);
+}
+
+}  // namespace
+}  // namespace pryzmol

@@ -1,0 +1,25 @@
+// What the Format command does to the text box's text, toolkit-free.
+#ifndef PRYZMOL_UI_FORMAT_COMMAND_H_
+#define PRYZMOL_UI_FORMAT_COMMAND_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pryzmol::ui {
+
+// Texts shorter than this, in characters, are left as they are.
+inline constexpr std::size_t kFormatMinimumCharacters = 4;
+
+// The text that replaces the whole text box, or nothing when the box must be
+// left untouched (too short, or nothing to remove) so that its caret and
+// selection stay. A character is a code point: a UTF-8 sequence or a UTF-16
+// surrogate pair counts once.
+std::optional<std::string> FormattedText(std::string_view current);
+std::optional<std::u16string> FormattedText(std::u16string_view current);
+std::optional<std::wstring> FormattedText(std::wstring_view current);
+
+}  // namespace pryzmol::ui
+
+#endif  // PRYZMOL_UI_FORMAT_COMMAND_H_
