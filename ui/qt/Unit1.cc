@@ -1,0 +1,133 @@
+#include "ui/qt/Unit1.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPalette>
+#include <QStringList>
+#include <string_view>
+
+#include "ui/fixed_texts.h"
+#include "ui/format_command.h"
+#include "ui/main_window_design.h"
+
+namespace pryzmol::ui::qt {
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont DesignFont() {
+  const FontDesign& design = kMainWindow.font;
+  QStringList families{FromUtf8(design.face)};
+  for (const std::string_view fallback : design.fallbacks) families << FromUtf8(fallback);
+  QFont font;
+  font.setFamilies(families);
+  font.setPixelSize(design.pixel_height);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+// A fixed-size window with a system menu and a close box only.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, kWindowFlags),
+      Memo1(new Memo(this)),
+      Button1(new QPushButton(this)),
+      Button2(new QPushButton(this)),
+      Button3(new QPushButton(this)),
+      Button4(new QPushButton(this)),
+      Button5(new QPushButton(this)) {
+  buildFromDesign();
+}
+
+QWidget* TForm1::control(std::string_view name) const {
+  const std::pair<std::string_view, QWidget*> controls[] = {
+      {"Memo1", Memo1},     {"Button1", Button1}, {"Button2", Button2},
+      {"Button3", Button3}, {"Button4", Button4}, {"Button5", Button5},
+  };
+  for (const auto& [control_name, widget] : controls) {
+    if (control_name == name) return widget;
+  }
+  return nullptr;
+}
+
+void TForm1::buildFromDesign() {
+  const WindowDesign& design = kMainWindow;
+  setWindowTitle(FromUtf8(design.caption));
+  setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
+  setFont(DesignFont());
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+  setFixedSize(design.client_width, design.client_height);
+  move(design.left, design.top);
+
+  for (const ControlDesign& item : design.controls) {
+    QWidget* widget = control(item.name);
+    widget->setObjectName(FromUtf8(item.name));
+    widget->setGeometry(item.place.left, item.place.top, item.place.width, item.place.height);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      button->setText(FromUtf8(item.caption));
+      // Enter clicks the button that has the focus; no button is the default.
+      button->setAutoDefault(true);
+      void (TForm1::*handler)() = nullptr;
+      switch (item.on_click) {
+        case Command::kFormat: handler = &TForm1::Button1Click; break;
+        case Command::kPaste: handler = &TForm1::Button2Click; break;
+        case Command::kCopy: handler = &TForm1::Button3Click; break;
+        case Command::kAbout: handler = &TForm1::Button4Click; break;
+        case Command::kExit: handler = &TForm1::Button5Click; break;
+        case Command::kNone: break;
+      }
+      if (handler) connect(button, &QPushButton::clicked, this, handler);
+    }
+  }
+
+  QWidget* previous = nullptr;
+  for (const ControlDesign& item : ControlsInTabOrder(design)) {
+    QWidget* widget = control(item.name);
+    if (previous) setTabOrder(previous, widget);
+    previous = widget;
+  }
+  Memo1->setFocus();
+}
+
+void TForm1::Button1Click() {
+  const QString current = Memo1->text();
+  const auto formatted = FormattedText(std::u16string_view(
+      reinterpret_cast<const char16_t*>(current.utf16()), static_cast<std::size_t>(current.size())));
+  if (!formatted) return;  // text, caret and selection stay as they are
+  Memo1->replaceAllUndoably(
+      QString::fromUtf16(formatted->data(), static_cast<qsizetype>(formatted->size())));
+}
+
+void TForm1::Button2Click() { Memo1->paste(); }
+
+void TForm1::Button3Click() {
+  Memo1->selectAll();
+  Memo1->copy();
+}
+
+void TForm1::Button4Click() {
+  // No parent: the box stands in the middle of the screen, not of the window.
+  QMessageBox about(QMessageBox::NoIcon, FromUtf8(kApplicationTitle), FromUtf8(AboutText("\n")),
+                    QMessageBox::Ok);
+  about.setObjectName(QStringLiteral("AboutBox"));
+  about.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  about.setWindowModality(Qt::ApplicationModal);
+  about.exec();
+}
+
+void TForm1::Button5Click() {
+  // Leaves the event loop without closing the window, so nobody is asked and
+  // no close event runs; main() then releases everything as usual.
+  QCoreApplication::exit(0);
+}
+
+}  // namespace pryzmol::ui::qt

@@ -1,0 +1,364 @@
+// The main window on real widgets (run on the offscreen platform).
+#include "ui/qt/Unit1.h"
+
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "ui/fixed_texts.h"
+#include "ui/main_window_design.h"
+#include "ui/qt/application.h"
+
+using pryzmol::ui::kMainWindow;
+using pryzmol::ui::qt::TForm1;
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Counts the close events a window receives.
+class CloseEventCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Once the next modal box shows, hands it to `inspect`, then presses its first button.
+void WhenModalBoxShows(std::function<void(QMessageBox*)> inspect) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    inspect(box);
+    box->buttons().first()->click();
+  });
+  poll->start(10);
+}
+
+}  // namespace
+
+class Unit1Test : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> form_;
+
+  // Puts text in the box with the caret at `caret`, or with [start, end) selected.
+  void setText(const QString& text, int start = 0, int end = -1) {
+    form_->Memo1->setPlainText(text);
+    QTextCursor cursor = form_->Memo1->textCursor();
+    cursor.setPosition(start);
+    if (end >= 0) cursor.setPosition(end, QTextCursor::KeepAnchor);
+    form_->Memo1->setTextCursor(cursor);
+  }
+
+  void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+ private slots:
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QGuiApplication::clipboard()->clear();
+  }
+  void cleanup() { form_.reset(); }
+
+  void windowStandsAtItsPlaceWithAFixedSize() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Pryzmol \"Wertal\""));
+    QCOMPARE(form_->pos(), QPoint(284, 140));
+    QCOMPARE(form_->size(), QSize(406, 280));
+    QCOMPARE(form_->minimumSize(), QSize(406, 280));
+    QCOMPARE(form_->maximumSize(), QSize(406, 280));
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!form_->windowIcon().isNull());
+    QVERIFY(form_->windowIcon().availableSizes().contains(QSize(32, 32)));
+    QVERIFY(form_->windowIcon().availableSizes().contains(QSize(16, 16)));
+  }
+
+  void controlsFollowTheDesign_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("caption");
+    for (const auto& control : kMainWindow.controls) {
+      QTest::newRow(control.name.data())
+          << FromUtf8(control.name)
+          << QRect(control.place.left, control.place.top, control.place.width, control.place.height)
+          << FromUtf8(control.caption);
+    }
+  }
+  void controlsFollowTheDesign() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    auto* widget = form_->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), place);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      QCOMPARE(button->text(), caption);
+      QVERIFY(!button->isDefault());
+    }
+  }
+
+  void theWindowHoldsExactlyTheDesignedControls() {
+    const auto children = form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.size(), qsizetype(6));
+  }
+
+  void tabVisitsTheTextBoxThenTheButtonsLeftToRight() {
+    const QList<QWidget*> expected = {form_->Button2, form_->Button1, form_->Button3,
+                                      form_->Button4, form_->Button5, form_->Memo1};
+    form_->Memo1->setFocus();
+    for (QWidget* next : expected) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
+  }
+
+  void everyCaptionFitsItsButtonInTheDesignFont() {
+    for (QPushButton* button : form_->findChildren<QPushButton*>()) {
+      const QFontInfo font(button->font());
+      QCOMPARE(font.pixelSize(), 11);
+      QVERIFY2(QStringList({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans",
+                            "Arimo"})
+                   .contains(font.family()),
+               qPrintable(font.family()));
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+      const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const QSize needed = QFontMetrics(button->font())
+                               .size(Qt::TextShowMnemonic, button->text());
+      QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+               qPrintable(QString("%1 needs %2x%3, has %4x%5")
+                              .arg(button->text())
+                              .arg(needed.width())
+                              .arg(needed.height())
+                              .arg(room.width())
+                              .arg(room.height())));
+    }
+  }
+
+  void textBoxKeepsTheMemoDefaults() {
+    auto* memo = form_->Memo1;
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(memo->tabChangesFocus());
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->frameShadow(), QFrame::Sunken);
+    QVERIFY(memo->toPlainText().isEmpty());
+  }
+
+  void selectionIsHiddenWhileTheTextBoxLacksTheFocus() {
+    setText("Ala ma kota", 0, 11);
+    form_->Button1->setFocus();
+    const QImage unfocused_selected = form_->Memo1->grab().toImage();
+    setText("Ala ma kota", 0);
+    form_->Button1->setFocus();
+    const QImage unfocused_plain = form_->Memo1->grab().toImage();
+    QCOMPARE(unfocused_selected, unfocused_plain);
+    setText("Ala ma kota", 0, 11);
+    form_->Memo1->setFocus();
+    QVERIFY(form_->Memo1->grab().toImage() != unfocused_plain);
+  }
+
+  void formatRemovesQuoteMarkersFromLongEnoughText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("three characters stay") << "> a" << "> a";
+    QTest::newRow("four characters change") << "> ab" << "ab";
+    QTest::newRow("nested, Polish") << "> > Zażółć\n>> gęślą jaźń" << "Zażółć\ngęślą jaźń";
+    QTest::newRow("inside a line") << "a > b -> c" << "a b - c";
+    QTest::newRow("no-break space kept") << QString::fromUtf8("> a\u00A0b") << QString::fromUtf8("a\u00A0b");
+  }
+  void formatRemovesQuoteMarkersFromLongEnoughText() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    setText(text);
+    click(form_->Button1);
+    QCOMPARE(form_->Memo1->text(), expected);
+  }
+
+  void formatWithNothingToRemoveKeepsCaretAndSelection() {
+    setText("Ala ma kota\nbez cytatu", 4, 9);
+    click(form_->Button1);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("Ala ma kota\nbez cytatu"));
+    QCOMPARE(form_->Memo1->textCursor().anchor(), 4);
+    QCOMPARE(form_->Memo1->textCursor().position(), 9);
+    QVERIFY(!form_->Memo1->document()->isUndoAvailable());
+  }
+
+  void formatIsOneUndoableEditAndASecondFormatChangesNothing() {
+    const QString quoted = QStringLiteral("> > Cześć\n> Ala > ma kota");
+    setText(quoted);
+    form_->Memo1->document()->clearUndoRedoStacks();
+    click(form_->Button1);
+    const QString once = form_->Memo1->text();
+    QCOMPARE(once, QStringLiteral("Cześć\nAla ma kota"));
+    click(form_->Button1);
+    QCOMPARE(form_->Memo1->text(), once);
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->Memo1->text(), quoted);
+  }
+
+  void pasteReplacesTheSelectionOrInsertsAtTheCaret_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("selection") << 1 << 3 << 1 << "aXYd";
+    QTest::newRow("caret") << 2 << -1 << 1 << "abXYcd";
+    QTest::newRow("twice") << 2 << -1 << 2 << "abXYXYcd";
+  }
+  void pasteReplacesTheSelectionOrInsertsAtTheCaret() {
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(int, times);
+    QFETCH(QString, expected);
+    QGuiApplication::clipboard()->setText("XY");
+    setText("abcd", start, end);
+    for (int i = 0; i < times; ++i) click(form_->Button2);
+    QCOMPARE(form_->Memo1->text(), expected);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("XY"));
+  }
+
+  void pasteWithoutTextOnTheClipboardDoesNothing() {
+    setText("abcd", 2);
+    click(form_->Button2);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
+  }
+
+  void copyTakesTheWholeTextAndLeavesItSelected() {
+    setText(QString::fromUtf8("Zażółć\ngęślą\u00A0jaźń"), 2, 5);
+    click(form_->Button3);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Zażółć\ngęślą\u00A0jaźń"));
+    QCOMPARE(form_->Memo1->textCursor().selectionStart(), 0);
+    QCOMPARE(form_->Memo1->textCursor().selectionEnd(), form_->Memo1->document()->characterCount() - 1);
+  }
+
+  void copyThenPasteGivesTheSameText() {
+    setText("Ala\nma kota", 3);
+    click(form_->Button3);
+    click(form_->Button2);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("Ala\nma kota"));
+  }
+
+  void aboutShowsTheThreeLinesAndLeavesTheTextBoxAlone() {
+    setText("abc def", 1, 4);
+    for (int round = 0; round < 2; ++round) {
+      bool seen = false;
+      WhenModalBoxShows([&seen](QMessageBox* box) {
+        seen = true;
+        QCOMPARE(box->windowTitle(), QStringLiteral("Pryzmol Wertal"));
+        QCOMPARE(box->text(), FromUtf8(pryzmol::ui::AboutText("\n")));
+        QCOMPARE(box->text().split('\n').size(), qsizetype(3));
+        QVERIFY(box->text().startsWith("Autorem programu jest Mrowik\nEmail: "));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->buttons().size(), qsizetype(1));
+        QCOMPARE(box->buttons().first()->text(), QStringLiteral("OK"));
+        QVERIFY(!box->parentWidget());
+      });
+      click(form_->Button4);
+      QVERIFY(seen);
+    }
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("abc def"));
+    QCOMPARE(form_->Memo1->textCursor().anchor(), 1);
+    QCOMPARE(form_->Memo1->textCursor().position(), 4);
+  }
+
+  void altLettersClickTheButtons() {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("> > Zażółć\r\n>> gęślą jaźń\r\n"));
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_.get(), Qt::Key_W, Qt::AltModifier);
+    QTest::keyClick(form_.get(), Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(form_.get(), Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Zażółć\ngęślą jaźń\n"));
+  }
+
+  void enterClicksOnlyTheFocusedButtonAndEscDoesNothing() {
+    setText("> abc", 0);
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_->Memo1, Qt::Key_Return);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("\n> abc"));
+    QTest::keyClick(form_->Memo1, Qt::Key_Escape);
+    QVERIFY(form_->isVisible());
+    form_->Button1->setFocus();
+    QTest::keyClick(form_->Button1, Qt::Key_Return);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("\nabc"));
+    QTest::keyClick(form_->Button1, Qt::Key_Escape);
+    QVERIFY(form_->isVisible());
+  }
+
+  void contextMenuOfTheTextBoxIsPolish() {
+    std::unique_ptr<QMenu> menu(form_->Memo1->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text().remove('&').section('\t', 0, 0);
+    QVERIFY2(texts.contains(QStringLiteral("Wklej")), qPrintable(texts.join(", ")));
+  }
+
+  void exitEndsTheEventLoopWithCodeZeroWithoutClosingTheWindow() {
+    CloseEventCounter close_events;
+    form_->installEventFilter(&close_events);
+    form_->Memo1->setPlainText("niezapisany tekst");
+    QTimer::singleShot(0, form_.get(), [this] { click(form_->Button5); });
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(close_events.count, 0);
+  }
+
+  void anExceptionInAHandlerIsShownAndTheProgramGoesOn() {
+    const auto failing = QObject::connect(form_->Button1, &QPushButton::clicked,
+                                          [] { throw std::runtime_error("awaria testowa"); });
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModalBoxShows([&](QMessageBox* box) {
+      shown = box->text();
+      icon = box->icon();
+    });
+    setText("> > dalej");
+    click(form_->Button1);
+    QCOMPARE(shown, QStringLiteral("awaria testowa"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("dalej"));
+    QObject::disconnect(failing);
+    setText("> > działa dalej");
+    click(form_->Button1);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("działa dalej"));
+    QVERIFY(form_->isVisible());
+  }
+};
+
+int main(int argc, char** argv) {
+  pryzmol::ui::qt::Application application(argc, argv);
+  Unit1Test test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "Unit1_test.moc"

@@ -1,0 +1,41 @@
+#include "ui/qt/application.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <exception>
+#include <string_view>
+
+#include "ui/fixed_texts.h"
+
+namespace pryzmol::ui::qt {
+namespace {
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // Only the name: a display name would be appended to every window caption.
+  setApplicationName(FromUtf8(kApplicationTitle));
+  setApplicationVersion(QStringLiteral(PW_VERSION));
+  QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+  if (qt_translations_.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qt_translations_);
+  }
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    QMessageBox::critical(activeWindow(), FromUtf8(kApplicationTitle),
+                          FromUtf8(ErrorMessage(std::current_exception())));
+    return false;
+  }
+}
+
+}  // namespace pryzmol::ui::qt
