@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStringList>
@@ -28,6 +29,16 @@ QFont DesignFont() {
   font.setPixelSize(design.pixel_height);
   font.setStyleHint(QFont::SansSerif);
   return font;
+}
+
+// Both pictures of the icon file, so that each place picks the size it needs.
+QIcon MainIcon() {
+  QIcon icon;
+  QImageReader reader(QStringLiteral(":/MAINICON.ico"));
+  do {
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  } while (reader.jumpToNextImage());
+  return icon;
 }
 
 // A fixed-size window with a system menu and a close box only.
@@ -61,7 +72,7 @@ QWidget* TForm1::control(std::string_view name) const {
 void TForm1::buildFromDesign() {
   const WindowDesign& design = kMainWindow;
   setWindowTitle(FromUtf8(design.caption));
-  setWindowIcon(QIcon(QStringLiteral(":/MAINICON.ico")));
+  setWindowIcon(MainIcon());
   setFont(DesignFont());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);

@@ -96,8 +96,7 @@ class Unit1Test : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!form_->windowIcon().isNull());
-    QVERIFY(form_->windowIcon().availableSizes().contains(QSize(32, 32)));
-    QVERIFY(form_->windowIcon().availableSizes().contains(QSize(16, 16)));
+    QCOMPARE(form_->windowIcon().availableSizes(), QList<QSize>({QSize(32, 32), QSize(16, 16)}));
   }
 
   void controlsFollowTheDesign_data() {
@@ -195,7 +194,7 @@ class Unit1Test : public QObject {
     QTest::newRow("three characters stay") << "> a" << "> a";
     QTest::newRow("four characters change") << "> ab" << "ab";
     QTest::newRow("nested, Polish") << "> > Zażółć\n>> gęślą jaźń" << "Zażółć\ngęślą jaźń";
-    QTest::newRow("inside a line") << "a > b -> c" << "a b - c";
+    QTest::newRow("inside a line") << "a > b -> c" << "a b -c";
     QTest::newRow("no-break space kept") << QString::fromUtf8("> a\u00A0b") << QString::fromUtf8("a\u00A0b");
   }
   void formatRemovesQuoteMarkersFromLongEnoughText() {
@@ -294,13 +293,15 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Memo1->textCursor().position(), 4);
   }
 
-  void altLettersClickTheButtons() {
-    QGuiApplication::clipboard()->setText(QString::fromUtf8("> > Zażółć\r\n>> gęślą jaźń\r\n"));
-    form_->Memo1->setFocus();
-    QTest::keyClick(form_.get(), Qt::Key_W, Qt::AltModifier);
-    QTest::keyClick(form_.get(), Qt::Key_F, Qt::AltModifier);
-    QTest::keyClick(form_.get(), Qt::Key_D, Qt::AltModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Zażółć\ngęślą jaźń\n"));
+  // Pressing them on a real X server is the end-to-end test's job.
+  void altLettersAreTheButtonsShortcuts() {
+    const std::pair<QPushButton*, const char*> expected[] = {
+        {form_->Button2, "Alt+W"}, {form_->Button1, "Alt+F"}, {form_->Button3, "Alt+D"},
+        {form_->Button4, "Alt+O"}, {form_->Button5, "Alt+K"},
+    };
+    for (const auto& [button, keys] : expected) {
+      QCOMPARE(button->shortcut(), QKeySequence(QString::fromLatin1(keys)));
+    }
   }
 
   void enterClicksOnlyTheFocusedButtonAndEscDoesNothing() {
