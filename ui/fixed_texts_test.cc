@@ -11,8 +11,9 @@ namespace pryzmol::ui {
 namespace {
 
 TEST(AboutText, ThreeLinesJoinedWithTheGivenBreak) {
-  const std::string expected = "Autorem programu jest Mrowik\r\nEmail: " + std::string(kAuthorEmail) +
-                               "\r\nStrona www: " + std::string(kAuthorWeb);
+  const std::string expected =
+      "Autorem programu jest Mrowik\r\nEmail: " + std::string(kAuthorEmail) +
+      "\r\nStrona www: " + std::string(kAuthorWeb);
   EXPECT_EQ(AboutText("\r\n"), expected);
   EXPECT_EQ(AboutText("\n").find('\r'), std::string::npos);
 }

@@ -16,7 +16,9 @@ struct Case {
 
 class FormatCommandTest : public testing::TestWithParam<Case> {};
 
-TEST_P(FormatCommandTest, Utf16) { EXPECT_EQ(FormattedText(GetParam().current), GetParam().expected); }
+TEST_P(FormatCommandTest, Utf16) {
+  EXPECT_EQ(FormattedText(GetParam().current), GetParam().expected);
+}
 
 TEST_P(FormatCommandTest, Utf8GivesTheSameDecision) {
   // Convert through the wide text of the case: all cases are within the BMP or
@@ -53,8 +55,7 @@ TEST_P(FormatCommandTest, Utf8GivesTheSameDecision) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatCommandTest,
-    testing::Values(Case{"Empty", u"", std::nullopt},
-                    Case{"OneMarker", u">", std::nullopt},
+    testing::Values(Case{"Empty", u"", std::nullopt}, Case{"OneMarker", u">", std::nullopt},
                     Case{"ThreeCharactersStay", u"> a", std::nullopt},
                     Case{"FourCharactersChange", u"> ab", u"ab"},
                     // Three characters, five UTF-16 units: still under the bound.
@@ -64,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"PolishLetterCountsOnce", u"> ż", std::nullopt},
                     Case{"NothingToRemove", u"Zwykły tekst\r\nbez cytatów", std::nullopt},
                     Case{"NestedQuotes", u"> > Ala\r\n>> ma kota", u"Ala\r\nma kota"},
-                    Case{"OnlyMarkers", u"> > > >", u""},
-                    Case{"StrayEtx", u"ab\u0003cd", u"abcd"}),
+                    Case{"OnlyMarkers", u"> > > >", u""}, Case{"StrayEtx", u"ab\u0003cd", u"abcd"}),
     [](const testing::TestParamInfo<Case>& case_info) { return case_info.param.name; });
 
 TEST(FormatCommand, SecondFormatChangesNothing) {

@@ -6,7 +6,9 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <string_view>
 
 #include "ui/fixed_texts.h"
@@ -23,7 +25,8 @@ QString FromUtf8(std::string_view text) {
 QFont DesignFont() {
   const FontDesign& design = kMainWindow.font;
   QStringList families{FromUtf8(design.face)};
-  for (const std::string_view fallback : design.fallbacks) families << FromUtf8(fallback);
+  for (const std::string_view fallback : design.fallbacks)
+    families << FromUtf8(fallback);
   QFont font;
   font.setFamilies(families);
   font.setPixelSize(design.pixel_height);
@@ -42,8 +45,9 @@ QIcon MainIcon() {
 }
 
 // A fixed-size window with a system menu and a close box only.
-constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint;
 
 }  // namespace
 
@@ -64,7 +68,8 @@ QWidget* TForm1::control(std::string_view name) const {
       {"Button3", Button3}, {"Button4", Button4}, {"Button5", Button5},
   };
   for (const auto& [control_name, widget] : controls) {
-    if (control_name == name) return widget;
+    if (control_name == name)
+      return widget;
   }
   return nullptr;
 }
@@ -89,21 +94,34 @@ void TForm1::buildFromDesign() {
       button->setAutoDefault(true);
       void (TForm1::*handler)() = nullptr;
       switch (item.on_click) {
-        case Command::kFormat: handler = &TForm1::Button1Click; break;
-        case Command::kPaste: handler = &TForm1::Button2Click; break;
-        case Command::kCopy: handler = &TForm1::Button3Click; break;
-        case Command::kAbout: handler = &TForm1::Button4Click; break;
-        case Command::kExit: handler = &TForm1::Button5Click; break;
-        case Command::kNone: break;
+        case Command::kFormat:
+          handler = &TForm1::Button1Click;
+          break;
+        case Command::kPaste:
+          handler = &TForm1::Button2Click;
+          break;
+        case Command::kCopy:
+          handler = &TForm1::Button3Click;
+          break;
+        case Command::kAbout:
+          handler = &TForm1::Button4Click;
+          break;
+        case Command::kExit:
+          handler = &TForm1::Button5Click;
+          break;
+        case Command::kNone:
+          break;
       }
-      if (handler) connect(button, &QPushButton::clicked, this, handler);
+      if (handler)
+        connect(button, &QPushButton::clicked, this, handler);
     }
   }
 
   QWidget* previous = nullptr;
   for (const ControlDesign& item : ControlsInTabOrder(design)) {
     QWidget* widget = control(item.name);
-    if (previous) setTabOrder(previous, widget);
+    if (previous)
+      setTabOrder(previous, widget);
     previous = widget;
   }
   Memo1->setFocus();
@@ -111,14 +129,18 @@ void TForm1::buildFromDesign() {
 
 void TForm1::Button1Click() {
   const QString current = Memo1->text();
-  const auto formatted = FormattedText(std::u16string_view(
-      reinterpret_cast<const char16_t*>(current.utf16()), static_cast<std::size_t>(current.size())));
-  if (!formatted) return;  // text, caret and selection stay as they are
+  const auto formatted =
+      FormattedText(std::u16string_view(reinterpret_cast<const char16_t*>(current.utf16()),
+                                        static_cast<std::size_t>(current.size())));
+  if (!formatted)
+    return;  // text, caret and selection stay as they are
   Memo1->replaceAllUndoably(
       QString::fromUtf16(formatted->data(), static_cast<qsizetype>(formatted->size())));
 }
 
-void TForm1::Button2Click() { Memo1->paste(); }
+void TForm1::Button2Click() {
+  Memo1->paste();
+}
 
 void TForm1::Button3Click() {
   Memo1->selectAll();
@@ -132,6 +154,13 @@ void TForm1::Button4Click() {
   about.setObjectName(QStringLiteral("AboutBox"));
   about.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   about.setWindowModality(Qt::ApplicationModal);
+  // Qt's own placement of a box without a parent guesses the frame and lands
+  // it above the middle; once shown, its real frame is known.
+  QTimer::singleShot(0, &about, [&about] {
+    QRect frame = about.frameGeometry();
+    frame.moveCenter(about.screen()->availableGeometry().center());
+    about.move(frame.topLeft());
+  });
   about.exec();
 }
 

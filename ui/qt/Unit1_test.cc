@@ -35,7 +35,8 @@ class CloseEventCounter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close) ++count;
+    if (event->type() == QEvent::Close)
+      ++count;
     return QObject::eventFilter(watched, event);
   }
 };
@@ -45,7 +46,8 @@ void WhenModalBoxShows(std::function<void(QMessageBox*)> inspect) {
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
+    if (!box || !box->isVisible())
+      return;
     poll->stop();
     poll->deleteLater();
     inspect(box);
@@ -67,7 +69,8 @@ class Unit1Test : public QObject {
     form_->Memo1->setPlainText(text);
     QTextCursor cursor = form_->Memo1->textCursor();
     cursor.setPosition(start);
-    if (end >= 0) cursor.setPosition(end, QTextCursor::KeepAnchor);
+    if (end >= 0)
+      cursor.setPosition(end, QTextCursor::KeepAnchor);
     form_->Memo1->setTextCursor(cursor);
   }
 
@@ -142,17 +145,18 @@ class Unit1Test : public QObject {
     for (QPushButton* button : form_->findChildren<QPushButton*>()) {
       const QFontInfo font(button->font());
       QCOMPARE(font.pixelSize(), 11);
-      QVERIFY2(QStringList({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans",
-                            "Arimo"})
+      QVERIFY2(QStringList(
+                   {"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo"})
                    .contains(font.family()),
                qPrintable(font.family()));
       QStyleOptionButton option;
       option.initFrom(button);
       option.text = button->text();
-      if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
-      const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-      const QSize needed = QFontMetrics(button->font())
-                               .size(Qt::TextShowMnemonic, button->text());
+      if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+      const QRect room =
+          button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      const QSize needed = QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
       QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
                qPrintable(QString("%1 needs %2x%3, has %4x%5")
                               .arg(button->text())
@@ -190,12 +194,18 @@ class Unit1Test : public QObject {
   void formatRemovesQuoteMarkersFromLongEnoughText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("three characters stay") << "> a" << "> a";
-    QTest::newRow("four characters change") << "> ab" << "ab";
-    QTest::newRow("nested, Polish") << "> > Zażółć\n>> gęślą jaźń" << "Zażółć\ngęślą jaźń";
-    QTest::newRow("inside a line") << "a > b -> c" << "a b -c";
-    QTest::newRow("no-break space kept") << QString::fromUtf8("> a\u00A0b") << QString::fromUtf8("a\u00A0b");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("three characters stay") << "> a"
+                                           << "> a";
+    QTest::newRow("four characters change") << "> ab"
+                                            << "ab";
+    QTest::newRow("nested, Polish") << "> > Zażółć\n>> gęślą jaźń"
+                                    << "Zażółć\ngęślą jaźń";
+    QTest::newRow("inside a line") << "a > b -> c"
+                                   << "a b -c";
+    QTest::newRow("no-break space kept")
+        << QString::fromUtf8("> a\u00A0b") << QString::fromUtf8("a\u00A0b");
   }
   void formatRemovesQuoteMarkersFromLongEnoughText() {
     QFETCH(QString, text);
@@ -244,7 +254,8 @@ class Unit1Test : public QObject {
     QFETCH(QString, expected);
     QGuiApplication::clipboard()->setText("XY");
     setText("abcd", start, end);
-    for (int i = 0; i < times; ++i) click(form_->Button2);
+    for (int i = 0; i < times; ++i)
+      click(form_->Button2);
     QCOMPARE(form_->Memo1->text(), expected);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("XY"));
   }
@@ -260,7 +271,8 @@ class Unit1Test : public QObject {
     click(form_->Button3);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Zażółć\ngęślą\u00A0jaźń"));
     QCOMPARE(form_->Memo1->textCursor().selectionStart(), 0);
-    QCOMPARE(form_->Memo1->textCursor().selectionEnd(), form_->Memo1->document()->characterCount() - 1);
+    QCOMPARE(form_->Memo1->textCursor().selectionEnd(),
+             form_->Memo1->document()->characterCount() - 1);
   }
 
   void copyThenPasteGivesTheSameText() {
@@ -321,7 +333,8 @@ class Unit1Test : public QObject {
   void contextMenuOfTheTextBoxIsPolish() {
     std::unique_ptr<QMenu> menu(form_->Memo1->createStandardContextMenu());
     QStringList texts;
-    for (QAction* action : menu->actions()) texts << action->text().remove('&').section('\t', 0, 0);
+    for (QAction* action : menu->actions())
+      texts << action->text().remove('&').section('\t', 0, 0);
     QVERIFY2(texts.contains(QStringLiteral("Wklej")), qPrintable(texts.join(", ")));
   }
 

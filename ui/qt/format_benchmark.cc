@@ -20,7 +20,8 @@ QString QuotedPassage(qsizetype bytes) {
   };
   QString text;
   text.reserve(bytes);
-  for (int i = 0; text.size() < bytes; ++i) text += lines[i % 4];
+  for (int i = 0; text.size() < bytes; ++i)
+    text += lines[i % 4];
   return text;
 }
 
@@ -54,14 +55,16 @@ void BM_CleaningAlone(benchmark::State& state) {
   const QString passage = QuotedPassage(kTenMegabytes);
   const std::u16string_view units(reinterpret_cast<const char16_t*>(passage.utf16()),
                                   static_cast<std::size_t>(passage.size()));
-  for (auto _ : state) benchmark::DoNotOptimize(pryzmol::StripQuoteMarks(units));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pryzmol::StripQuoteMarks(units));
 }
 BENCHMARK(BM_CleaningAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   pryzmol::ui::qt::Application application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -28,13 +28,16 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
   // The selection is drawn with the inactive colours while the box lacks the
   // focus; matching them to the plain text hides it until the focus returns.
   QPalette colours = palette();
-  colours.setBrush(QPalette::Inactive, QPalette::Highlight, colours.brush(QPalette::Active, QPalette::Base));
+  colours.setBrush(QPalette::Inactive, QPalette::Highlight,
+                   colours.brush(QPalette::Active, QPalette::Base));
   colours.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                    colours.brush(QPalette::Active, QPalette::Text));
   setPalette(colours);
 }
 
-QString Memo::text() const { return WithLineFeeds(document()->toRawText()); }
+QString Memo::text() const {
+  return WithLineFeeds(document()->toRawText());
+}
 
 void Memo::replaceAllUndoably(const QString& text) {
   QTextCursor cursor = textCursor();

@@ -15,7 +15,8 @@ const char* EnvOrUnset(const char* name) {
   return value && *value ? value : "nieustawione";
 }
 
-void HandleStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void HandleStartupMessage(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
   // Qt's only fatal message while the application object is built is the
   // failure to open the platform: no X server and no Wayland compositor.
   if (type == QtFatalMsg) {
@@ -28,8 +29,10 @@ void HandleStartupMessage(QtMsgType type, const QMessageLogContext& context, con
   }
   // The platform plugin's warnings only lead up to that failure; the line
   // above says it better.
-  if (context.category && std::string_view(context.category).starts_with("qt.qpa")) return;
-  if (g_previous) g_previous(type, context, message);
+  if (context.category && std::string_view(context.category).starts_with("qt.qpa"))
+    return;
+  if (g_previous)
+    g_previous(type, context, message);
 }
 
 }  // namespace
@@ -38,6 +41,8 @@ ScreenGuard::ScreenGuard() : previous_(qInstallMessageHandler(HandleStartupMessa
   g_previous = previous_;
 }
 
-ScreenGuard::~ScreenGuard() { qInstallMessageHandler(previous_); }
+ScreenGuard::~ScreenGuard() {
+  qInstallMessageHandler(previous_);
+}
 
 }  // namespace pryzmol::ui::qt
