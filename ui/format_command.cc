@@ -24,22 +24,18 @@ template <typename CharT>
 bool HasAtLeastCharacters(std::basic_string_view<CharT> text, std::size_t wanted) {
   std::size_t characters = 0;
   for (const CharT unit : text) {
-    if (!ContinuesCharacter(unit))
-      ++characters;
-    if (characters >= wanted)
-      return true;
+    if (!ContinuesCharacter(unit)) ++characters;
+    if (characters >= wanted) return true;
   }
   return characters >= wanted;
 }
 
 template <typename CharT>
 std::optional<std::basic_string<CharT>> Format(std::basic_string_view<CharT> current) {
-  if (!HasAtLeastCharacters(current, kFormatMinimumCharacters))
-    return std::nullopt;
+  if (!HasAtLeastCharacters(current, kFormatMinimumCharacters)) return std::nullopt;
   std::basic_string<CharT> result = StripQuoteMarks(current);
   // The result keeps a subsequence of the text, so equal lengths mean equal texts.
-  if (result.size() == current.size())
-    return std::nullopt;
+  if (result.size() == current.size()) return std::nullopt;
   return result;
 }
 

@@ -39,8 +39,7 @@ TEST(MainWindowDesign, ControlsStayInsideTheClientAreaWithoutOverlapping) {
 TEST(MainWindowDesign, EveryButtonHasItsOwnAltLetter) {
   std::string letters;
   for (const auto& c : kMainWindow.controls) {
-    if (c.kind != ControlKind::kButton)
-      continue;
+    if (c.kind != ControlKind::kButton) continue;
     const auto amp = c.caption.find('&');
     ASSERT_NE(amp, std::string_view::npos) << c.name;
     const char letter = c.caption[amp + 1];

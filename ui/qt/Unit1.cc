@@ -14,19 +14,15 @@
 #include "ui/fixed_texts.h"
 #include "ui/format_command.h"
 #include "ui/main_window_design.h"
+#include "ui/qt/qt_text.h"
 
 namespace pryzmol::ui::qt {
 namespace {
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QFont DesignFont() {
   const FontDesign& design = kMainWindow.font;
   QStringList families{FromUtf8(design.face)};
-  for (const std::string_view fallback : design.fallbacks)
-    families << FromUtf8(fallback);
+  for (const std::string_view fallback : design.fallbacks) families << FromUtf8(fallback);
   QFont font;
   font.setFamilies(families);
   font.setPixelSize(design.pixel_height);
@@ -68,8 +64,7 @@ QWidget* TForm1::control(std::string_view name) const {
       {"Button3", Button3}, {"Button4", Button4}, {"Button5", Button5},
   };
   for (const auto& [control_name, widget] : controls) {
-    if (control_name == name)
-      return widget;
+    if (control_name == name) return widget;
   }
   return nullptr;
 }
@@ -112,16 +107,14 @@ void TForm1::buildFromDesign() {
         case Command::kNone:
           break;
       }
-      if (handler)
-        connect(button, &QPushButton::clicked, this, handler);
+      if (handler) connect(button, &QPushButton::clicked, this, handler);
     }
   }
 
   QWidget* previous = nullptr;
   for (const ControlDesign& item : ControlsInTabOrder(design)) {
     QWidget* widget = control(item.name);
-    if (previous)
-      setTabOrder(previous, widget);
+    if (previous) setTabOrder(previous, widget);
     previous = widget;
   }
   Memo1->setFocus();
@@ -129,13 +122,9 @@ void TForm1::buildFromDesign() {
 
 void TForm1::Button1Click() {
   const QString current = Memo1->text();
-  const auto formatted =
-      FormattedText(std::u16string_view(reinterpret_cast<const char16_t*>(current.utf16()),
-                                        static_cast<std::size_t>(current.size())));
-  if (!formatted)
-    return;  // text, caret and selection stay as they are
-  Memo1->replaceAllUndoably(
-      QString::fromUtf16(formatted->data(), static_cast<qsizetype>(formatted->size())));
+  const auto formatted = FormattedText(Utf16View(current));
+  if (!formatted) return;  // text, caret and selection stay as they are
+  Memo1->replaceAllUndoably(FromUtf16(*formatted));
 }
 
 void TForm1::Button2Click() {

@@ -18,15 +18,13 @@
 #include "ui/fixed_texts.h"
 #include "ui/main_window_design.h"
 #include "ui/qt/application.h"
+#include "ui/qt/qt_text.h"
 
 using pryzmol::ui::kMainWindow;
+using pryzmol::ui::qt::FromUtf8;
 using pryzmol::ui::qt::TForm1;
 
 namespace {
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Counts the close events a window receives.
 class CloseEventCounter : public QObject {
@@ -35,8 +33,7 @@ class CloseEventCounter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close)
-      ++count;
+    if (event->type() == QEvent::Close) ++count;
     return QObject::eventFilter(watched, event);
   }
 };
@@ -46,8 +43,7 @@ void WhenModalBoxShows(std::function<void(QMessageBox*)> inspect) {
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
-      return;
+    if (!box || !box->isVisible()) return;
     poll->stop();
     poll->deleteLater();
     inspect(box);
@@ -69,8 +65,7 @@ class Unit1Test : public QObject {
     form_->Memo1->setPlainText(text);
     QTextCursor cursor = form_->Memo1->textCursor();
     cursor.setPosition(start);
-    if (end >= 0)
-      cursor.setPosition(end, QTextCursor::KeepAnchor);
+    if (end >= 0) cursor.setPosition(end, QTextCursor::KeepAnchor);
     form_->Memo1->setTextCursor(cursor);
   }
 
@@ -152,8 +147,7 @@ class Unit1Test : public QObject {
       QStyleOptionButton option;
       option.initFrom(button);
       option.text = button->text();
-      if (button->autoDefault())
-        option.features |= QStyleOptionButton::AutoDefaultButton;
+      if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
       const QRect room =
           button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
       const QSize needed = QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
@@ -254,8 +248,7 @@ class Unit1Test : public QObject {
     QFETCH(QString, expected);
     QGuiApplication::clipboard()->setText("XY");
     setText("abcd", start, end);
-    for (int i = 0; i < times; ++i)
-      click(form_->Button2);
+    for (int i = 0; i < times; ++i) click(form_->Button2);
     QCOMPARE(form_->Memo1->text(), expected);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("XY"));
   }
@@ -333,8 +326,7 @@ class Unit1Test : public QObject {
   void contextMenuOfTheTextBoxIsPolish() {
     std::unique_ptr<QMenu> menu(form_->Memo1->createStandardContextMenu());
     QStringList texts;
-    for (QAction* action : menu->actions())
-      texts << action->text().remove('&').section('\t', 0, 0);
+    for (QAction* action : menu->actions()) texts << action->text().remove('&').section('\t', 0, 0);
     QVERIFY2(texts.contains(QStringLiteral("Wklej")), qPrintable(texts.join(", ")));
   }
 

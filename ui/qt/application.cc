@@ -7,16 +7,9 @@
 #include <string_view>
 
 #include "ui/fixed_texts.h"
+#include "ui/qt/qt_text.h"
 
 namespace pryzmol::ui::qt {
-namespace {
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // Only the name: a display name would be appended to every window caption.
   setApplicationName(FromUtf8(kApplicationTitle));

@@ -8,6 +8,7 @@
 #include "text/strip_quote_marks.h"
 #include "ui/qt/Unit1.h"
 #include "ui/qt/application.h"
+#include "ui/qt/qt_text.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ QString QuotedPassage(qsizetype bytes) {
   };
   QString text;
   text.reserve(bytes);
-  for (int i = 0; text.size() < bytes; ++i)
-    text += lines[i % 4];
+  for (int i = 0; text.size() < bytes; ++i) text += lines[i % 4];
   return text;
 }
 
@@ -53,18 +53,15 @@ BENCHMARK(BM_TextBoxReadAndReplace)->Unit(benchmark::kMillisecond)->Iterations(3
 
 void BM_CleaningAlone(benchmark::State& state) {
   const QString passage = QuotedPassage(kTenMegabytes);
-  const std::u16string_view units(reinterpret_cast<const char16_t*>(passage.utf16()),
-                                  static_cast<std::size_t>(passage.size()));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(pryzmol::StripQuoteMarks(units));
+  const std::u16string_view units = pryzmol::ui::qt::Utf16View(passage);
+  for (auto _ : state) benchmark::DoNotOptimize(pryzmol::StripQuoteMarks(units));
 }
 BENCHMARK(BM_CleaningAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   pryzmol::ui::qt::Application application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

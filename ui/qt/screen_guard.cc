@@ -29,10 +29,8 @@ void HandleStartupMessage(QtMsgType type, const QMessageLogContext& context,
   }
   // The platform plugin's warnings only lead up to that failure; the line
   // above says it better.
-  if (context.category && std::string_view(context.category).starts_with("qt.qpa"))
-    return;
-  if (g_previous)
-    g_previous(type, context, message);
+  if (context.category && std::string_view(context.category).starts_with("qt.qpa")) return;
+  if (g_previous) g_previous(type, context, message);
 }
 
 }  // namespace
