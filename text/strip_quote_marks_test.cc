@@ -7,24 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "text/strip_quote_marks_reference.h"
+
 namespace pryzmol {
 namespace {
 
-// The removal as first described: a writable copy in which the space after
-// each '>' is overwritten with a drop mark (code 3), then a scan that keeps
-// everything but '>' and drop marks. Positions count from 1, as there.
-std::string StripByDropMarks(const std::string& input) {
-  std::string w = input;  // W[i] is w[i - 1]
-  const std::size_t n = w.size();
-  std::string result;
-  for (std::size_t i = 1; i < n; ++i) {  // steps for positions 1 .. n - 1
-    const char c = w[i - 1];
-    if (c != '\3' && c != '>') result += c;
-    if (w[i - 1] == '>' && w[i] == ' ') w[i] = '\3';
-  }
-  if (n > 0 && w[n - 1] != '\3' && w[n - 1] != '>') result += w[n - 1];
-  return result;
-}
+using testing_reference::StripByDropMarks;
 
 struct Case {
   std::string_view input;
@@ -94,7 +82,8 @@ TEST_P(StripQuoteMarksTable, WideOnThisPlatform) {
   } else {
     // UTF-32: each code point is one unit; the ASCII-only cases compare directly.
     std::wstring wide_in;
-    for (const char c : GetParam().input) wide_in += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    for (const char c : GetParam().input)
+      wide_in += static_cast<wchar_t>(static_cast<unsigned char>(c));
     std::wstring wide_expected;
     for (const char c : GetParam().expected)
       wide_expected += static_cast<wchar_t>(static_cast<unsigned char>(c));
@@ -114,6 +103,17 @@ TEST(StripQuoteMarks, AgreesWithTheDropMarkAlgorithmOnRandomText) {
     for (std::size_t i = 0; i < length; ++i) input += alphabet[random() % alphabet.size()];
     ASSERT_EQ(StripQuoteMarks(input), StripByDropMarks(input)) << "input: " << input;
     ASSERT_EQ(StripQuoteMarks(Utf16(input)), Utf16(StripByDropMarks(input))) << "input: " << input;
+  }
+}
+
+// Long enough for the block loops of the fast kernels, not just their tails.
+TEST(StripQuoteMarks, AgreesWithTheDropMarkAlgorithmOnLongRandomText) {
+  const std::string_view alphabet = "> \3ab\r\n";
+  std::mt19937 random(15);
+  for (int round = 0; round < 300; ++round) {
+    std::string input(random() % 3000, ' ');
+    for (char& c : input) c = alphabet[random() % alphabet.size()];
+    ASSERT_EQ(StripQuoteMarks(input), StripByDropMarks(input)) << "input: " << input;
   }
 }
 
