@@ -24,7 +24,10 @@ def gbs(bytes_per_second):
 kernels = json.loads((results / "kernels.json").read_text())
 speed = {}  # (name, text, size) -> bytes per second
 for b in kernels["benchmarks"]:
-    m = re.match(r"([^/]+)/([^/]+)/([^/]+)", b["name"])
+    # The median when there were repetitions, else the single run.
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    m = re.match(r"([^/]+)/([^/]+)/([^/]+)", b.get("run_name", b["name"]))
     if m:
         speed[m.groups()] = b["bytes_per_second"]
 names = []
@@ -34,7 +37,8 @@ for name, _, _ in speed:
 
 print(f"Processor: {cpu_model()}, {kernels['context']['num_cpus']} cores")
 print()
-print("Kernels, GB/s and (ratio to memcpy of the same bytes)")
+print("Kernels, GB/s and (ratio to memcpy of the same bytes); 64MiB: far beyond the caches,")
+print("256KiB: inside them. StripQuoteMarks and _utf16 include allocating the result.")
 sizes = ["cold_64MiB", "cached_256KiB"]
 header = ["", *[f"{TEXT_NAMES[t]}, {s.split('_')[1]}" for t in TEXTS for s in sizes]]
 rows = [["memcpy", *[gbs(speed[("memcpy", t, s)]) for t in TEXTS for s in sizes]]]

@@ -1,4 +1,5 @@
-// The removal rule on bit masks of a 64-byte block, shared by the SIMD kernels.
+// The three byte values of the rule, and the rule itself on bit masks of a
+// 64-byte block, shared by the kernels.
 #ifndef PRYZMOL_TEXT_STRIP_BLOCK_MASK_H_
 #define PRYZMOL_TEXT_STRIP_BLOCK_MASK_H_
 

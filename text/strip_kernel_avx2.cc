@@ -40,14 +40,15 @@ PW_AVX2_KERNEL inline std::uint32_t Removed32(__m256i v, __m256i before) {
 PW_AVX2_KERNEL inline char* Pack16(__m128i v, unsigned removed16, char* next) {
   const PackGroup& low = kPackGroups[removed16 & 0xFFu];
   const PackGroup& high = kPackGroups[removed16 >> 8];
-  const __m128i shuffle = _mm_unpacklo_epi64(
-      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low.shuffle.data())),
-      _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(high.shuffle.data())),
-                   _mm_set1_epi8(8)));
-  const __m128i packed = _mm_shuffle_epi8(v, shuffle);
+  // Two 8-byte loads into the halves of one register, and the upper half
+  // stored straight from it: fewer instructions than combining afterwards.
+  const __m128d shuffle = _mm_loadh_pd(
+      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(low.low_shuffle.data()))),
+      reinterpret_cast<const double*>(high.high_shuffle.data()));
+  const __m128i packed = _mm_shuffle_epi8(v, _mm_castpd_si128(shuffle));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(next), packed);
   next += low.kept;
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(next), _mm_unpackhi_epi64(packed, packed));
+  _mm_storeh_pd(reinterpret_cast<double*>(next), _mm_castsi128_pd(packed));
   return next + high.kept;
 }
 

@@ -1,21 +1,56 @@
 // The portable kernel: always available, and the tail of the wider ones.
+#include <cstdint>
+#include <cstring>
+
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks_kernels.h"
 
 namespace pryzmol::text_internal {
+namespace {
 
-std::size_t StripScalar(const char* in, std::size_t size, char* out, bool& after_quote_marker) {
-  char* next = out;
-  bool after = after_quote_marker;
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether any of the eight bytes of `word` equals `byte`. The classic test is
+// exact as a yes or no, whatever the byte order.
+constexpr bool HasByte(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t x = word ^ (kOnes * byte);
+  return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// One byte at a time. Bitwise, not logical, operators and a conditional
+// advance keep the loop free of branches, which quoted text would mispredict.
+inline char* StripBytes(const char* in, std::size_t size, char* next, bool& after) {
   for (std::size_t i = 0; i < size; ++i) {
     const char c = in[i];
-    const bool drop = c == kQuoteMarker || c == kDropMark || (c == kSpace && after);
-    // Writing every byte and advancing conditionally keeps the loop free of
-    // branches that random text would mispredict.
+    const bool drop = (c == kQuoteMarker) | (c == kDropMark) | ((c == kSpace) & after);
     *next = c;
     next += drop ? 0 : 1;
     after = c == kQuoteMarker;
   }
+  return next;
+}
+
+}  // namespace
+
+std::size_t StripScalar(const char* in, std::size_t size, char* out, bool& after_quote_marker) {
+  char* next = out;
+  bool after = after_quote_marker;
+  std::size_t i = 0;
+  // Eight bytes without '>' and code 3 pass whole, unless a carried '>'
+  // takes their first byte; a space alone never goes.
+  for (; size - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    if (!HasByte(word, kQuoteMarker) && !HasByte(word, kDropMark) && !(after && in[i] == kSpace)) {
+      std::memcpy(next, &word, 8);
+      next += 8;
+      after = false;
+      continue;
+    }
+    next = StripBytes(in + i, 8, next, after);
+  }
+  next = StripBytes(in + i, size - i, next, after);
   after_quote_marker = after;
   return static_cast<std::size_t>(next - out);
 }

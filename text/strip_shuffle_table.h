@@ -9,9 +9,11 @@
 namespace pryzmol::text_internal {
 
 struct PackGroup {
-  // Indices of the kept bytes in order; the unused tail selects zero (bit 7),
-  // and stays so after 8 is added for the upper half of a 16-byte register.
-  alignas(8) std::array<std::uint8_t, 8> shuffle;
+  // Indices of the kept bytes in order, for a group in the lower half of a
+  // 16-byte register and for one in the upper half; the unused tail selects
+  // zero (bit 7 set).
+  alignas(8) std::array<std::uint8_t, 8> low_shuffle;
+  std::array<std::uint8_t, 8> high_shuffle;
   std::uint8_t kept;
 };
 
@@ -20,10 +22,14 @@ inline constexpr std::array<PackGroup, 256> kPackGroups = [] {
   std::array<PackGroup, 256> table{};
   for (unsigned removed = 0; removed < 256; ++removed) {
     PackGroup& group = table[removed];
-    group.shuffle.fill(0x80);
+    group.low_shuffle.fill(0x80);
+    group.high_shuffle.fill(0x80);
     std::uint8_t kept = 0;
     for (std::uint8_t i = 0; i < 8; ++i) {
-      if ((removed >> i & 1u) == 0) group.shuffle[kept++] = i;
+      if ((removed >> i & 1u) != 0) continue;
+      group.low_shuffle[kept] = i;
+      group.high_shuffle[kept] = static_cast<std::uint8_t>(i + 8);
+      ++kept;
     }
     group.kept = kept;
   }

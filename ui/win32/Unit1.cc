@@ -132,8 +132,7 @@ std::array<HWND*, 6> TForm1::Fields() {
   return {&Memo1, &Button1, &Button2, &Button3, &Button4, &Button5};
 }
 
-LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                         LPARAM lparam) {
+LRESULT CALLBACK TForm1::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* form =
         static_cast<TForm1*>(reinterpret_cast<const CREATESTRUCTW*>(lparam)->lpCreateParams);
@@ -287,7 +286,9 @@ void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm1::OnDestroy() { PostQuitMessage(0); }
+void TForm1::OnDestroy() {
+  PostQuitMessage(0);
+}
 
 void TForm1::Button1Click() {
   const int length = GetWindowTextLengthW(Memo1);
@@ -301,7 +302,9 @@ void TForm1::Button1Click() {
   }
 }
 
-void TForm1::Button2Click() { SendMessageW(Memo1, WM_PASTE, 0, 0); }
+void TForm1::Button2Click() {
+  SendMessageW(Memo1, WM_PASTE, 0, 0);
+}
 
 void TForm1::Button3Click() {
   SendMessageW(Memo1, EM_SETSEL, 0, -1);

@@ -159,7 +159,8 @@ TEST_F(FormTest, TabMovesTheFocusInTheDesignedOrderAndRoundAgain) {
   for (std::size_t step = 1; step <= expected.size(); ++step) {
     PressKey(form_, VK_TAB);
     EXPECT_EQ(GetFocus(), expected[step % expected.size()])
-        << "after " << step << " presses it is at " << WindowText(GetFocus()).size();
+        << "after " << step << " presses the focus is on "
+        << ::testing::PrintToString(WindowText(GetFocus()));
   }
 }
 
@@ -200,11 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{L"SurrogatePairCountsOnce", L"> \U0001F600", L"> \U0001F600"},
                       FormatCase{L"FourWithSurrogatePair", L">> \U0001F600", L"\U0001F600"},
                       FormatCase{L"NothingToRemove", L"Ala ma kota", L"Ala ma kota"},
-                      FormatCase{L"PolishLinesAndNesting",
-                                 L"> Zażółć\r\n> > gęślą\r\n>>jaźń\r\n", L"Zażółć\r\ngęślą\r\njaźń\r\n"}),
+                      FormatCase{L"PolishLinesAndNesting", L"> Zażółć\r\n> > gęślą\r\n>>jaźń\r\n",
+                                 L"Zażółć\r\ngęślą\r\njaźń\r\n"}),
     [](const ::testing::TestParamInfo<FormatCase>& param_info) {
       std::string name;
-      for (const wchar_t* p = param_info.param.name; *p != L'\0'; ++p) name += static_cast<char>(*p);
+      for (const wchar_t* p = param_info.param.name; *p != L'\0'; ++p)
+        name += static_cast<char>(*p);
       return name;
     });
 
@@ -361,6 +363,7 @@ TEST_F(FormTest, AboutShowsTheThreeLinesCentredWithOneButtonAndNoIcon) {
   EXPECT_EQ(box.text, Widen(ui::AboutText("\r\n")));
   EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
   EXPECT_FALSE(box.shows_icon);
+  EXPECT_FALSE(box.owner_enabled) << "the main window must wait for the box";
   const POINT centre = WorkAreaCentre();
   EXPECT_NEAR((box.place.left + box.place.right) / 2, centre.x, 1);
   EXPECT_NEAR((box.place.top + box.place.bottom) / 2, centre.y, 1);

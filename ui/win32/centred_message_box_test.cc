@@ -13,8 +13,8 @@ using namespace pryzmol::win32::testing;
 class CentredMessageBoxTest : public ::testing::Test {
  protected:
   CentredMessageBoxTest()
-      : owner_(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                               200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
+      : owner_(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                               100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
   ~CentredMessageBoxTest() override { DestroyWindow(owner_); }
 
   HWND owner_;

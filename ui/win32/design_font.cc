@@ -45,10 +45,9 @@ std::wstring FaceFor(const ui::FontDesign& font, int dpi) {
 FontHandle CreateDesignFont(const ui::FontDesign& font, int dpi) {
   const std::wstring face = FaceFor(font, dpi);
   // A negative height asks for the character height, without internal leading.
-  HFONT handle = CreateFontW(-ScaleToDpi(font.pixel_height, dpi), 0, 0, 0, FW_NORMAL, FALSE,
-                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             face.c_str());
+  HFONT handle = CreateFontW(-ScaleToDpi(font.pixel_height, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   if (handle == nullptr) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                             "CreateFontW");

@@ -18,7 +18,9 @@ int SystemDpi() {
 
 }  // namespace
 
-int ScaleToDpi(int design_pixels, int dpi) { return MulDiv(design_pixels, dpi, ui::kDesignDpi); }
+int ScaleToDpi(int design_pixels, int dpi) {
+  return MulDiv(design_pixels, dpi, ui::kDesignDpi);
+}
 
 RECT ScaleToDpi(const ui::Rect& place, int dpi) {
   const int left = ScaleToDpi(place.left, dpi);
@@ -35,8 +37,7 @@ int WindowDpi(HWND window) {
   return SystemDpi();
 }
 
-SIZE OuterSizeForClient(int client_width, int client_height, DWORD style, DWORD ex_style,
-                        int dpi) {
+SIZE OuterSizeForClient(int client_width, int client_height, DWORD style, DWORD ex_style, int dpi) {
   static const auto adjust_for_dpi =
       User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
   RECT rect = {0, 0, client_width, client_height};

@@ -19,8 +19,7 @@ int WindowDpi(HWND window);
 
 // The outer size of a window with these styles whose client area is
 // client_width x client_height, with the frame metrics of `dpi`.
-SIZE OuterSizeForClient(int client_width, int client_height, DWORD style, DWORD ex_style,
-                        int dpi);
+SIZE OuterSizeForClient(int client_width, int client_height, DWORD style, DWORD ex_style, int dpi);
 
 }  // namespace pryzmol::win32
 

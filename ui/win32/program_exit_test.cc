@@ -29,8 +29,8 @@ TEST(ExitTest, EndsTheLoopWithCodeZeroWithoutClosingQuestions) {
   HWND window = form.Handle();
 
   closing_messages.clear();
-  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, NoteClosingMessages, nullptr,
-                                 GetCurrentThreadId());
+  HHOOK hook =
+      SetWindowsHookExW(WH_CALLWNDPROC, NoteClosingMessages, nullptr, GetCurrentThreadId());
   form.Button5Click();
   const std::optional<int> exit_code = PumpMessages(&form);
   UnhookWindowsHookEx(hook);
@@ -52,8 +52,8 @@ class ProgramTest : public ::testing::Test {
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    started_ = CreateProcessW(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &process_);
+    started_ = CreateProcessW(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process_);
   }
 
   ~ProgramTest() override {

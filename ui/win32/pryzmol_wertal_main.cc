@@ -1,7 +1,9 @@
 // The program's entry: start-up, the one window, the message loop.
+// commctrl.h needs windows.h first.
+// clang-format off
 #include <windows.h>
-
 #include <commctrl.h>
+// clang-format on
 
 #include <exception>
 #include <string>

@@ -61,6 +61,7 @@ void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR, DWORD) {
   box_seen.shown = true;
   box_seen.title = WindowText(box);
   GetWindowRect(box, &box_seen.place);
+  if (HWND owner = GetWindow(box, GW_OWNER)) box_seen.owner_enabled = IsWindowEnabled(owner);
   EnumChildWindows(box, NoteChild, 0);
   HWND first_button = FindWindowExW(box, nullptr, L"Button", nullptr);
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(first_button), BN_CLICKED),
@@ -84,8 +85,12 @@ std::optional<int> PumpMessages(TForm1* form) {
   return quit;
 }
 
-void PressKey(TForm1& form, WORD virtual_key) { PostKey(form, virtual_key, false); }
-void PressAltKey(TForm1& form, WORD virtual_key) { PostKey(form, virtual_key, true); }
+void PressKey(TForm1& form, WORD virtual_key) {
+  PostKey(form, virtual_key, false);
+}
+void PressAltKey(TForm1& form, WORD virtual_key) {
+  PostKey(form, virtual_key, true);
+}
 
 std::wstring WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
@@ -118,7 +123,9 @@ void Select(HWND edit, int start, int end) {
   SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(start), end);
 }
 
-void SetText(HWND window, const std::wstring& text) { SetWindowTextW(window, text.c_str()); }
+void SetText(HWND window, const std::wstring& text) {
+  SetWindowTextW(window, text.c_str());
+}
 
 void SetClipboardText(const std::wstring& text) {
   const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -153,9 +160,13 @@ MessageBoxCloser::MessageBoxCloser() : timer_(SetTimer(nullptr, 0, 50, CloseMess
   box_seen = {};
 }
 
-MessageBoxCloser::~MessageBoxCloser() { KillTimer(nullptr, timer_); }
+MessageBoxCloser::~MessageBoxCloser() {
+  KillTimer(nullptr, timer_);
+}
 
-const MessageBoxSeen& MessageBoxCloser::seen() const { return box_seen; }
+const MessageBoxSeen& MessageBoxCloser::seen() const {
+  return box_seen;
+}
 
 POINT WorkAreaCentre() {
   RECT area = {};

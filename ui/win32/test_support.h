@@ -41,6 +41,7 @@ struct MessageBoxSeen {
   std::wstring text;
   std::vector<std::wstring> buttons;
   bool shows_icon = false;
+  bool owner_enabled = true;  // false: the box is modal to its owner
   RECT place = {};
 };
 

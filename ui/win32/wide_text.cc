@@ -27,7 +27,9 @@ std::wstring Convert(std::string_view text, UINT code_page, DWORD flags) {
 
 }  // namespace
 
-std::wstring Widen(std::string_view utf8) { return Convert(utf8, CP_UTF8, MB_ERR_INVALID_CHARS); }
+std::wstring Widen(std::string_view utf8) {
+  return Convert(utf8, CP_UTF8, MB_ERR_INVALID_CHARS);
+}
 
 std::wstring WidenMessage(std::string_view text) {
   try {
