@@ -4,20 +4,16 @@
 # Alt+D paste, clean and copy it, the clipboard is read back, Alt+K ends it.
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
 work=$(mktemp -d)
 cleanup() {
   [[ -n ${app:-} ]] && kill "$app" 2>/dev/null || true
-  [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
+  virtual_display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+virtual_display_start 1024x768x24
 export XDG_RUNTIME_DIR=$work
 
 fail() { echo "FAIL: $*"; exit 1; }

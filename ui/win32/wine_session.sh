@@ -1,6 +1,7 @@
 # Sourced by scripts/test-stages/20-win32 and scripts/screenshot-win32: a
 # virtual X server and a Wine prefix for running the Windows program.
 # Run from the repository's root; the caller sets `set -euo pipefail`.
+source scripts/virtual-display.sh
 
 # Wine starts 32-bit programs only where the kernel runs 32-bit code; on a
 # kernel without it, the 64-bit build of the same sources stands in.
@@ -20,17 +21,7 @@ wine_choose_build() {
 # Needs wine_choose_build first.
 wine_session_start() {
   local screen=$1
-  wine_display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$wine_display_file" 2>/dev/null &
-  wine_xvfb=$!
-  local _
-  for _ in $(seq 100); do
-    [[ -s $wine_display_file ]] && break
-    sleep 0.1
-  done
-  [[ -s $wine_display_file ]] || { echo "Xvfb did not start" >&2; return 1; }
-
-  export DISPLAY=":$(cat "$wine_display_file")"
+  virtual_display_start "$screen"
   export WINEPREFIX="$PWD/build/win32/wine-$wine_arch"
   export WINEARCH=$wine_arch
   export WINELOADER=$wine_loader
@@ -55,6 +46,5 @@ wine_session_start() {
 
 wine_session_end() {
   wineserver -k 2>/dev/null || true
-  kill "$wine_xvfb" 2>/dev/null || true
-  rm -f "$wine_display_file"
+  virtual_display_stop
 }
