@@ -8,7 +8,7 @@
 
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks_kernels.h"
-#include "text/strip_shuffle_table.h"
+#include "text/strip_sse_blocks.h"
 
 #define PW_AVX2_KERNEL __attribute__((target("avx2")))
 
@@ -35,21 +35,6 @@ PW_AVX2_KERNEL inline std::uint32_t Removed32(__m256i v, __m256i before) {
                       _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kSpace)),
                                        _mm256_cmpeq_epi8(before, marker)));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(removed));
-}
-
-PW_AVX2_KERNEL inline char* Pack16(__m128i v, unsigned removed16, char* next) {
-  const PackGroup& low = kPackGroups[removed16 & 0xFFu];
-  const PackGroup& high = kPackGroups[removed16 >> 8];
-  // Two 8-byte loads into the halves of one register, and the upper half
-  // stored straight from it: fewer instructions than combining afterwards.
-  const __m128d shuffle = _mm_loadh_pd(
-      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(low.low_shuffle.data()))),
-      reinterpret_cast<const double*>(high.high_shuffle.data()));
-  const __m128i packed = _mm_shuffle_epi8(v, _mm_castpd_si128(shuffle));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(next), packed);
-  next += low.kept;
-  _mm_storeh_pd(reinterpret_cast<double*>(next), _mm_castsi128_pd(packed));
-  return next + high.kept;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks_kernels.h"
+#include "text/strip_unit_loop.h"
 
 namespace pryzmol::text_internal {
 namespace {
@@ -16,19 +17,6 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 constexpr bool HasByte(std::uint64_t word, unsigned char byte) {
   const std::uint64_t x = word ^ (kOnes * byte);
   return ((x - kOnes) & ~x & kHighBits) != 0;
-}
-
-// One byte at a time. Bitwise, not logical, operators and a conditional
-// advance keep the loop free of branches, which quoted text would mispredict.
-inline char* StripBytes(const char* in, std::size_t size, char* next, bool& after) {
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = in[i];
-    const bool drop = (c == kQuoteMarker) | (c == kDropMark) | ((c == kSpace) & after);
-    *next = c;
-    next += drop ? 0 : 1;
-    after = c == kQuoteMarker;
-  }
-  return next;
 }
 
 }  // namespace
@@ -48,9 +36,9 @@ std::size_t StripScalar(const char* in, std::size_t size, char* out, bool& after
       after = false;
       continue;
     }
-    next = StripBytes(in + i, 8, next, after);
+    next = StripUnitByUnit(in + i, 8, next, after);
   }
-  next = StripBytes(in + i, size - i, next, after);
+  next = StripUnitByUnit(in + i, size - i, next, after);
   after_quote_marker = after;
   return static_cast<std::size_t>(next - out);
 }

@@ -9,6 +9,7 @@
 
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks_kernels.h"
+#include "text/strip_sse_blocks.h"
 
 #if defined(__i386__)
 // 32-bit Windows only promises a 4-byte aligned stack; SSE spills need 16.
@@ -18,19 +19,6 @@
 #endif
 
 namespace pryzmol::text_internal {
-namespace {
-
-PW_SSE2_KERNEL inline std::uint64_t Equal64(const __m128i (&v)[4], char c) {
-  const __m128i needle = _mm_set1_epi8(c);
-  std::uint64_t mask = 0;
-  for (int k = 0; k < 4; ++k) {
-    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], needle)));
-    mask |= std::uint64_t{bits} << (16 * k);
-  }
-  return mask;
-}
-
-}  // namespace
 
 PW_SSE2_KERNEL std::size_t StripSse2(const char* in, std::size_t size, char* out,
                                      bool& after_quote_marker) {

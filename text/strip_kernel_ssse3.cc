@@ -8,7 +8,7 @@
 
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks_kernels.h"
-#include "text/strip_shuffle_table.h"
+#include "text/strip_sse_blocks.h"
 
 #if defined(__i386__)
 // 32-bit Windows only promises a 4-byte aligned stack; SSE spills need 16.
@@ -18,36 +18,6 @@
 #endif
 
 namespace pryzmol::text_internal {
-namespace {
-
-PW_SSSE3_KERNEL inline std::uint64_t Equal64(const __m128i (&v)[4], char c) {
-  const __m128i needle = _mm_set1_epi8(c);
-  std::uint64_t mask = 0;
-  for (int k = 0; k < 4; ++k) {
-    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], needle)));
-    mask |= std::uint64_t{bits} << (16 * k);
-  }
-  return mask;
-}
-
-// Stores the kept bytes of v (removed16: bit i set drops byte i) at `next`,
-// writing up to 16 bytes there, and returns where the next ones go.
-PW_SSSE3_KERNEL inline char* Pack16(__m128i v, unsigned removed16, char* next) {
-  const PackGroup& low = kPackGroups[removed16 & 0xFFu];
-  const PackGroup& high = kPackGroups[removed16 >> 8];
-  // Two 8-byte loads into the halves of one register, and the upper half
-  // stored straight from it: fewer instructions than combining afterwards.
-  const __m128d shuffle = _mm_loadh_pd(
-      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(low.low_shuffle.data()))),
-      reinterpret_cast<const double*>(high.high_shuffle.data()));
-  const __m128i packed = _mm_shuffle_epi8(v, _mm_castpd_si128(shuffle));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(next), packed);
-  next += low.kept;
-  _mm_storeh_pd(reinterpret_cast<double*>(next), _mm_castsi128_pd(packed));
-  return next + high.kept;
-}
-
-}  // namespace
 
 PW_SSSE3_KERNEL std::size_t StripSsse3(const char* in, std::size_t size, char* out,
                                        bool& after_quote_marker) {

@@ -1,31 +1,20 @@
 #include "text/strip_quote_marks.h"
 
 #include "text/strip_quote_marks_kernels.h"
+#include "text/strip_unit_loop.h"
 
 namespace pryzmol {
 namespace {
-
-constexpr unsigned kQuoteMarker = 62;  // '>'
-constexpr unsigned kSpace = 32;
-constexpr unsigned kDropMark = 3;  // ETX; cannot be told from an internal drop mark
 
 // Wide text only ever comes from the window's text box; 8-bit text may be a
 // whole mail archive, and only it gets the SIMD kernels.
 template <typename CharT>
 std::basic_string<CharT> StripUnits(std::basic_string_view<CharT> text) {
-  std::basic_string<CharT> result;
-  result.resize(text.size());
-  CharT* out = result.data();
+  std::basic_string<CharT> result(text.size(), CharT{});
   bool after_quote_marker = false;
-  for (const CharT unit : text) {
-    const auto code = static_cast<unsigned>(unit);
-    const bool drop =
-        code == kQuoteMarker || code == kDropMark || (code == kSpace && after_quote_marker);
-    *out = unit;
-    out += drop ? 0 : 1;
-    after_quote_marker = code == kQuoteMarker;
-  }
-  result.resize(static_cast<std::size_t>(out - result.data()));
+  const CharT* end =
+      text_internal::StripUnitByUnit(text.data(), text.size(), result.data(), after_quote_marker);
+  result.resize(static_cast<std::size_t>(end - result.data()));
   return result;
 }
 

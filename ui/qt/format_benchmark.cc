@@ -27,29 +27,26 @@ QString QuotedPassage(qsizetype bytes) {
 
 constexpr qsizetype kTenMegabytes = 10 << 20;
 
-void BM_FormatInTheTextBox(benchmark::State& state) {
-  const QString passage = QuotedPassage(kTenMegabytes);
-  pryzmol::ui::qt::TForm1 form;
-  for (auto _ : state) {
-    state.PauseTiming();
-    form.Memo1->setPlainText(passage);
-    state.ResumeTiming();
-    form.Button1Click();
-  }
-}
-BENCHMARK(BM_FormatInTheTextBox)->Unit(benchmark::kMillisecond)->Iterations(3);
+using pryzmol::ui::qt::TForm1;
 
-void BM_TextBoxReadAndReplace(benchmark::State& state) {
+// Times `work` on the text box, filled afresh with the passage each time.
+void BM_OnTheFilledTextBox(benchmark::State& state, void (*work)(TForm1&)) {
   const QString passage = QuotedPassage(kTenMegabytes);
-  pryzmol::ui::qt::TForm1 form;
+  TForm1 form;
   for (auto _ : state) {
     state.PauseTiming();
     form.Memo1->setPlainText(passage);
     state.ResumeTiming();
-    form.Memo1->replaceAllUndoably(form.Memo1->text());
+    work(form);
   }
 }
-BENCHMARK(BM_TextBoxReadAndReplace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_OnTheFilledTextBox, Format, [](TForm1& form) { form.Button1Click(); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_OnTheFilledTextBox, TextBoxReadAndReplace,
+                  [](TForm1& form) { form.Memo1->replaceAllUndoably(form.Memo1->text()); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_CleaningAlone(benchmark::State& state) {
   const QString passage = QuotedPassage(kTenMegabytes);
