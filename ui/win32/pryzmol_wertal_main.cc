@@ -20,9 +20,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   INITCOMMONCONTROLSEX common_controls = {sizeof common_controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common_controls);
 
-  std::wstring title = L"Pryzmol Wertal";
+  const std::wstring title = pryzmol::win32::Widen(pryzmol::ui::kApplicationTitle);
   try {
-    title = pryzmol::win32::Widen(pryzmol::ui::kApplicationTitle);
     TForm1 form1(instance, title);
     form1.Show(show_command);
 
