@@ -14,6 +14,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // Only the name: a display name would be appended to every window caption.
   setApplicationName(FromUtf8(kApplicationTitle));
   setApplicationVersion(QStringLiteral(PW_VERSION));
+  setDesktopFileName(QStringLiteral(PW_APP_ID));
   QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
   if (qt_translations_.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
