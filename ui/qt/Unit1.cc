@@ -14,6 +14,7 @@
 #include "ui/fixed_texts.h"
 #include "ui/format_command.h"
 #include "ui/main_window_design.h"
+#include "ui/qt/clipboard_text.h"
 #include "ui/qt/qt_text.h"
 
 namespace pryzmol::ui::qt {
@@ -128,7 +129,13 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  Memo1->paste();
+  // Not the text box's own paste: it trusts the clipboard's list of formats,
+  // and crashed on the empty list that an empty clipboard or an owner that
+  // does not answer leaves behind.
+  const std::optional<QString> text = ClipboardText();
+  if (!text) return;
+  Memo1->insertPlainText(*text);  // over the selection, as one edit that Ctrl+Z undoes
+  Memo1->ensureCursorVisible();
 }
 
 void TForm1::Button3Click() {

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "ui/qt/Unit1.h"
+#include "ui/qt/clipboard_hand_over.h"
 #include "ui/qt/application.h"
 #include "ui/qt/screen_guard.h"
 
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
   }
   pryzmol::ui::qt::TForm1 Form1;
   Form1.show();
-  return Application::exec();
+  const int exit_code = Application::exec();
+  pryzmol::ui::qt::KeepClipboardTextAfterExit();
+  return exit_code;
 }

@@ -1,0 +1,125 @@
+#include "ui/qt/clipboard_hand_over.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#ifdef PW_HAVE_X11
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+
+#include "ui/qt/x11_clipboard_owner.h"
+
+extern char** environ;
+#endif
+
+namespace pryzmol::ui::qt {
+#ifdef PW_HAVE_X11
+namespace {
+
+// Beside the program in the build folder; in its libexec folder once installed.
+QString HolderProgram() {
+  const QDir program_folder(QCoreApplication::applicationDirPath());
+  for (const char* place : {"pryzmol-wertal-clipboard-holder", PW_HOLDER_FROM_BINDIR}) {
+    const QFileInfo candidate(program_folder.filePath(QString::fromUtf8(place)));
+    if (candidate.isFile() && candidate.isExecutable()) return candidate.absoluteFilePath();
+  }
+  return {};
+}
+
+// Long enough for a holder to read a text of any size the text box holds.
+constexpr std::chrono::milliseconds kHolderAnswerTime{3000};
+
+bool SendAll(int socket, const QByteArray& bytes) {
+  const char* next = bytes.constData();
+  for (qsizetype left = bytes.size(); left > 0;) {
+    const ssize_t sent = send(socket, next, static_cast<std::size_t>(left), MSG_NOSIGNAL);
+    if (sent < 0) return false;
+    next += sent;
+    left -= sent;
+  }
+  return shutdown(socket, SHUT_WR) == 0;
+}
+
+bool HolderSaidOk(int socket) {
+  std::string answer;
+  const auto deadline = std::chrono::steady_clock::now() + kHolderAnswerTime;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd from_holder{.fd = socket, .events = POLLIN, .revents = 0};
+    if (left.count() <= 0 || poll(&from_holder, 1, static_cast<int>(left.count())) <= 0) {
+      return false;
+    }
+    std::array<char, 16> buffer{};
+    const ssize_t got = read(socket, buffer.data(), buffer.size());
+    if (got <= 0) return answer == "ok\n";
+    answer.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
+// The holder runs in a session of its own, so that it outlives the terminal
+// the program may have been started from; the text goes over a socket.
+bool StartHolder(const QString& program, std::uint32_t owner_window, const QByteArray& text) {
+  std::array<int, 2> sockets{};
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
+  posix_spawnattr_setsigmask(&attributes, &no_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+
+  const QByteArray path = QFile::encodeName(program);
+  std::string window_id = std::to_string(owner_window);
+  std::array<char*, 3> arguments{const_cast<char*>(path.constData()), window_id.data(), nullptr};
+  pid_t holder = 0;
+  const int spawned =
+      posix_spawn(&holder, path.constData(), &actions, &attributes, arguments.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(sockets[1]);
+  const bool ok = spawned == 0 && SendAll(sockets[0], text) && HolderSaidOk(sockets[0]);
+  close(sockets[0]);
+  return ok;
+}
+
+}  // namespace
+
+void KeepClipboardTextAfterExit() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return;  // not on X11: the system keeps the text, or nothing can
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
+  if (!clipboard->ownsClipboard() || !mime || !mime->hasText()) return;
+  xcb_connection_t* connection = x11->connection();
+  if (x11::ClipboardManagerRuns(connection)) return;
+  const std::optional<std::uint32_t> owner = x11::OwnClipboardWindow(connection);
+  const QString holder = HolderProgram();
+  if (!owner || holder.isEmpty()) return;
+  StartHolder(holder, *owner, mime->text().toUtf8());
+}
+
+#else
+
+void KeepClipboardTextAfterExit() {}
+
+#endif
+
+}  // namespace pryzmol::ui::qt
