@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <optional>
 #include <string_view>
 
 #include "ui/fixed_texts.h"
