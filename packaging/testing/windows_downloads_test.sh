@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The Windows downloads under Wine, in a prefix of their own: the installer
+# installs silently, the shortcut, the uninstall entry and the installed
+# programs are there and work, the silent uninstall removes all of it; the
+# zip's programs run from where they are unpacked, and its texts are what
+# Notepad shows with Polish letters (UTF-8 with a byte-order mark, CR LF).
+#
+#   windows_downloads_test.sh SETUP.exe PORTABLE.zip VERSION APPLICATION_ID
+# Run from anywhere; uses build/pkg-win32/wine as the Wine prefix.
+set -euo pipefail
+setup=$(realpath "$1")
+zip=$(realpath "$2")
+version=$3
+app_id=$4
+cd "$(dirname "$0")/../.."
+source ui/win32/wine_session.sh
+work=$(mktemp -d)
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  virtual_display_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+echo "-- the zip's contents"
+unzip -q "$zip" -d "$work/unpacked"
+folder=$work/unpacked/$(basename "$zip" -win32.zip)
+expected_files=(pryzmol-wertal.exe pryzmol-wertal-cli.exe CZYTAJ.txt LICENCJA.txt
+                LICENCJA-mingw-w64.txt LICENCJA-GCC.txt LICENCJA-GPL-3.txt)
+[[ $(ls "$folder" | sort) == $(printf '%s\n' "${expected_files[@]}" | sort) ]] ||
+  fail "the zip holds: $(ls "$folder")"
+for text in "$folder"/*.txt; do
+  python3 - "$text" <<'PY' || fail "$(basename "$text") is not UTF-8 with a BOM and CR LF"
+import sys
+data = open(sys.argv[1], "rb").read()
+assert data.startswith(b"\xef\xbb\xbf"), "no byte-order mark"
+data.decode("utf-8")
+assert b"\n" in data and data.count(b"\n") == data.count(b"\r\n"), "a line end is not CR LF"
+PY
+done
+grep -q 'Środowisko uruchomieniowe mingw-w64' "$folder/LICENCJA-mingw-w64.txt" || fail "no mingw-w64 licence"
+grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$folder/LICENCJA-GCC.txt" || fail "no GCC runtime exception"
+grep -q "Pryzmol Wertal $version" "$folder/CZYTAJ.txt" || fail "CZYTAJ.txt does not name version $version"
+echo "ok: ${#expected_files[@]} files; every text UTF-8 with a BOM and CR LF"
+
+wine_choose_build
+if [[ $wine_arch != win32 ]]; then
+  echo "-- SKIPPED: this kernel runs no 32-bit code, so Wine cannot start the 32-bit"
+  echo "   installer or programs; the installer and the zip's programs were not run"
+  exit 0
+fi
+
+virtual_display_start 1280x1024x24
+export WINEPREFIX=$PWD/build/pkg-win32/wine
+export WINEARCH=win32 WINELOADER=$wine_loader WINEDEBUG=-all
+# No Mono or Gecko installer; no menu entries in this machine's own desktop
+# for the shortcuts the installer makes.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine=("$wine_loader")
+wineserver -k 2>/dev/null || true
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  echo "-- Preparing the Wine prefix $WINEPREFIX"
+  "${wine[@]}" wineboot -i >/dev/null 2>&1
+  wineserver -w
+  ln -sf /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
+"${wine[@]}" wineboot >/dev/null 2>&1
+
+windows_env() { "${wine[@]}" cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
+unix_path() { "${wine[@]}" winepath -u "$1" 2>/dev/null; }
+key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
+registry() { "${wine[@]}" reg query "$key" 2>/dev/null | tr -d '\r'; }
+value() { registry | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
+
+installed=$(unix_path "$(windows_env LOCALAPPDATA)\\Programs\\Pryzmol Wertal")
+shortcut=$(unix_path "$(windows_env APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Pryzmol Wertal.lnk")
+[[ ! -e $installed ]] || fail "$installed is there before the installer ran"
+
+echo "-- installer /S"
+"${wine[@]}" "$setup" /S || fail "the installer ended with exit code $?"
+for file in "${expected_files[@]}" odinstaluj.exe; do
+  [[ -f $installed/$file ]] || fail "the installer did not put $file into $installed"
+done
+cmp -s "$installed/pryzmol-wertal.exe" "$folder/pryzmol-wertal.exe" ||
+  fail "the installed program is not the zip's"
+[[ -f $shortcut ]] || fail "no Start-menu shortcut $shortcut"
+grep -aq 'pryzmol-wertal.exe' "$shortcut" || fail "the shortcut does not point at pryzmol-wertal.exe"
+echo "ok: the programs, texts and uninstaller in the user's programs folder; the Start-menu shortcut"
+
+registry >"$work/registry" || fail "no uninstall entry $key"
+for name in DisplayName DisplayVersion Publisher DisplayIcon EstimatedSize UninstallString \
+            QuietUninstallString InstallLocation; do
+  [[ -n $(value "$name") ]] || { cat "$work/registry"; fail "the uninstall entry has no $name"; }
+done
+[[ $(value DisplayName) == "Pryzmol Wertal" ]] || fail "DisplayName is $(value DisplayName)"
+[[ $(value DisplayVersion) == "$version" ]] || fail "DisplayVersion is $(value DisplayVersion)"
+[[ $(unix_path "$(value InstallLocation)") == "$installed" ]] || fail "InstallLocation is $(value InstallLocation)"
+(( $(value EstimatedSize) > 0 )) || fail "EstimatedSize is $(value EstimatedSize)"
+uninstaller=$(value UninstallString)
+uninstaller=${uninstaller//\"/}
+[[ -f $(unix_path "$uninstaller") ]] || fail "UninstallString names a missing file: $uninstaller"
+echo "ok: uninstall entry $key:"
+sed 's/^/   /' "$work/registry"
+
+echo "-- the installed programs"
+[[ $("${wine[@]}" "$installed/pryzmol-wertal-cli.exe" --version | tr -d '\r') == "pryzmol-wertal-cli $version" ]] ||
+  fail "the installed pryzmol-wertal-cli.exe --version is wrong"
+ui/win32/e2e_test.sh "$wine_loader" "$installed/pryzmol-wertal.exe"
+
+echo "-- uninstaller /S"
+# The uninstaller copies itself away and runs from there, so its own exit
+# says nothing: wait for its work to be done.
+"${wine[@]}" "$(unix_path "$uninstaller")" /S
+for _ in $(seq 150); do
+  [[ -e $installed ]] || break
+  sleep 0.2
+done
+[[ ! -e $installed ]] || fail "left behind in $installed: $(ls -A "$installed")"
+[[ ! -e $shortcut ]] || fail "the Start-menu shortcut is still there"
+registry >/dev/null && fail "the uninstall entry is still there"
+echo "ok: the folder, the shortcut and the uninstall entry are gone"
+
+echo "-- the zip's programs, where they are unpacked"
+[[ $("${wine[@]}" "$folder/pryzmol-wertal-cli.exe" --version | tr -d '\r') == "pryzmol-wertal-cli $version" ]] ||
+  fail "the unpacked pryzmol-wertal-cli.exe --version is wrong"
+ui/win32/e2e_test.sh "$wine_loader" "$folder/pryzmol-wertal.exe"
+echo "ok: the Windows installer and zip"
