@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# The real program on the real X11 platform plugin, under a window manager on
+# a virtual X server, while other processes own and read the clipboard in the
+# ways that go wrong in practice: nobody owns it, it holds only an image, its
+# owner hangs, answers slowly or vanishes mid-transfer, 10 MB texts read by
+# several processes at once. In every case the program must live, and its
+# text box hold either its old text or the whole new text, never a part.
+# Then the copied text after the program has ended: kept by our holder until
+# another program copies, or handed to a clipboard manager when one runs.
+set -euo pipefail
+program=$1 peer=$2
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
+work=$(mktemp -d)
+background=()
+cleanup() {
+  [[ -n ${app:-} ]] && kill -CONT "$app" 2>/dev/null && kill "$app" 2>/dev/null
+  for pid in "${background[@]}"; do kill -CONT "$pid" 2>/dev/null && kill "$pid" 2>/dev/null; done
+  for pid in $(holders); do kill "$pid" 2>/dev/null; done
+  virtual_display_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; cat "$work/program.err"; exit 1; }
+
+virtual_display_start 1024x768x24
+export XDG_RUNTIME_DIR=$work HOME=$work
+openbox >/dev/null 2>&1 &
+background+=($!)
+sleep 1
+
+# The holders started by a program on this display (tests may run side by side).
+holders() {
+  local pid
+  for pid in $(pgrep -f pryzmol-wertal-clipboard-holder); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY"; then echo "$pid"; fi
+  done
+}
+
+# own TEXT_FILE [TYPE]: another program owns the clipboard with the file's bytes.
+own() {
+  xclip -selection clipboard -quiet -t "${2:-UTF8_STRING}" -i "$1" >/dev/null 2>&1 &
+  owner=$!
+  background+=("$owner")
+  for _ in $(seq 50); do
+    [[ $(timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null) == *"${2:-UTF8_STRING}"* ]] && return
+    sleep 0.1
+  done
+  fail "xclip did not take the clipboard"
+}
+# A hung owner goes without answering late: Qt would take a late answer to an
+# abandoned request for the answer to the next one.
+disown_clipboard() { kill -KILL "$owner" 2>/dev/null || true; wait "$owner" 2>/dev/null || true; }
+
+# peer_owns TEXT_FILE MODE ARG...: one of the test's own misbehaving owners.
+peer_owns() {
+  "$peer" "${@:2}" <"$1" >"$work/peer.out" &
+  owner=$!
+  background+=("$owner")
+  for _ in $(seq 50); do grep -qx ready "$work/peer.out" 2>/dev/null && return; sleep 0.1; done
+  fail "$peer $* did not start"
+}
+
+start_program() {
+  "$program" 2>"$work/program.err" &
+  app=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name '^Pryzmol "Wertal"$' | head -1)
+  [[ -n $window ]] || fail "no window appeared"
+  xdotool windowfocus --sync "$window"
+}
+key() { xdotool key --clearmodifiers "$1"; }
+alive() { kill -0 "$app" 2>/dev/null || fail "$1: the program has died ($(cat "$work/program.err"))"; }
+
+# read_box FILE: Alt+D, then the clipboard once the program has taken it.
+# Keys are handled in order, so by then every earlier key has been handled too.
+read_box() {
+  key alt+d
+  for _ in $(seq 150); do
+    kill -0 "$app" 2>/dev/null || fail "the program has died"
+    "$peer" same-client "$window" && break
+    sleep 0.2
+  done
+  timeout 20 xclip -selection clipboard -o -t UTF8_STRING >"$1" || fail "the copy cannot be read"
+}
+
+# ---- Paste ---------------------------------------------------------------
+
+printf 'Stary tekst w polu.' >"$work/old"
+printf 'Nowy tekst, cały.' >"$work/new"
+head -c 1000000 /dev/urandom | base64 -w 76 >"$work/new-1mb"
+head -c 7600000 /dev/urandom | base64 -w 76 >"$work/new-10mb"
+convert -size 16x16 xc:red "png:$work/image.png"
+
+start_program
+own "$work/old"
+key alt+w
+read_box "$work/box"
+cmp -s "$work/box" "$work/old" || { od -c "$work/box" | head; fail "the text box did not take the starting text"; }
+
+# case | how the clipboard is prepared | the new text it offers | whether it must arrive
+paste_cases=(
+  "nobody owns the clipboard|own \$work/new; disown_clipboard|new"
+  "the clipboard holds only an image|own \$work/image.png image/png|new"
+  "the owner never answers|own \$work/new; kill -STOP \$owner|new"
+  "the owner answers slowly|peer_owns \$work/new slow-owner 1500|new|must take"
+  "the owner vanishes mid-transfer|peer_owns \$work/new-1mb vanishing-owner|new-1mb"
+  "10 MB while another process reads it|own \$work/new-10mb; xclip -selection clipboard -o >\$work/other-reader & background+=(\$!)|new-10mb"
+)
+for entry in "${paste_cases[@]}"; do
+  IFS='|' read -r name prepare offered must_take <<<"$entry"
+  cp "$work/box" "$work/before"
+  eval "$prepare"
+  key alt+w
+  read_box "$work/box"
+  alive "$name"
+  if cmp -s "$work/box" "$work/before" && [[ -z $must_take ]]; then
+    outcome="kept its old text"
+  elif cmp -s "$work/box" "$work/$offered"; then
+    outcome="took the whole new text"
+  else
+    fail "$name: the text box holds $(wc -c <"$work/box") bytes, neither the old nor the new text"
+  fi
+  disown_clipboard
+  echo "ok: $name: the program lives and $outcome"
+done
+
+# Where the clipboard did answer, the text must have come through.
+own "$work/new"
+key alt+w
+read_box "$work/box"
+[[ $(tail -c "$(wc -c <"$work/new")" "$work/box") == "$(cat "$work/new")" ]] ||
+  fail "a clipboard that answers was not pasted"
+disown_clipboard
+
+# ---- Copy: a 10 MB text to several readers --------------------------------
+
+key alt+d  # selects everything, so that the paste replaces it
+sleep 0.5
+own "$work/new-10mb"
+key alt+w
+read_box "$work/box"
+cmp -s "$work/box" "$work/new-10mb" || fail "the 10 MB text did not arrive whole"
+disown_clipboard
+key alt+d
+sleep 0.5
+xclip -selection clipboard -o >/dev/null &
+vanishing=$!
+sleep 0.05
+kill "$vanishing" 2>/dev/null || true
+xclip -selection clipboard -o >"$work/reader-1" &
+reader_1=$!
+xclip -selection clipboard -o >"$work/reader-2" &
+reader_2=$!
+wait "$reader_1" "$reader_2"
+cmp -s "$work/reader-1" "$work/new-10mb" && cmp -s "$work/reader-2" "$work/new-10mb" ||
+  fail "two readers at once did not both get the whole 10 MB text"
+alive "10 MB copy"
+echo "ok: a 10 MB copy read whole by two processes at once, after a reader that vanished"
+
+key alt+k
+timeout 10 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
+code=0 && wait "$app" || code=$?
+app=
+[[ $code -eq 0 ]] || fail "exit code $code"
+
+# ---- After the program: the holder ----------------------------------------
+
+[[ -n $(holders) ]] || fail "no holder keeps the copied text"
+xclip -selection clipboard -o >"$work/reader-1" &
+reader_1=$!
+xclip -selection clipboard -o >"$work/reader-2" &
+reader_2=$!
+wait "$reader_1" "$reader_2"
+cmp -s "$work/reader-1" "$work/new-10mb" && cmp -s "$work/reader-2" "$work/new-10mb" ||
+  fail "the holder did not give the whole 10 MB text to two readers at once"
+echo "ok: after Alt+K the holder gives the whole 10 MB text to two readers at once"
+
+own "$work/new"
+for _ in $(seq 10); do [[ -z $(holders) ]] && break; sleep 0.1; done
+[[ -z $(holders) ]] || fail "the holder outlived the next owner of the clipboard by a second"
+disown_clipboard
+echo "ok: the holder ends within a second once another program copies"
+
+# end_after_copy HOW: the box gets the text, Alt+D, then the program ends HOW.
+end_after_copy() {
+  start_program
+  own "$work/new"
+  key alt+w
+  read_box "$work/box"
+  disown_clipboard
+  key alt+d
+  sleep 0.3
+  case $1 in
+    alt+k) key alt+k ;;
+    close-box) xdotool windowfocus --sync "$window" && key alt+F4 ;;
+  esac
+  timeout 10 tail --pid="$app" -f /dev/null || fail "the program did not end ($1)"
+  code=0 && wait "$app" || code=$?
+  app=
+  [[ $code -eq 0 ]] || fail "exit code $code ($1)"
+}
+
+end_after_copy close-box
+[[ $(timeout 5 xclip -selection clipboard -o) == "$(cat "$work/new")" ]] ||
+  fail "after the close box the copied text is gone"
+echo "ok: after the close box the copied text is still on the clipboard"
+own "$work/old"
+disown_clipboard
+
+# Another program copied after us: the clipboard is not ours to keep.
+start_program
+key alt+d
+sleep 0.3
+own "$work/old"
+key alt+k
+timeout 10 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
+app=
+[[ -z $(holders) ]] || fail "a holder started although the clipboard was another program's"
+[[ $(timeout 5 xclip -selection clipboard -o) == "$(cat "$work/old")" ]] ||
+  fail "the other program's clipboard was taken"
+disown_clipboard
+echo "ok: no holder when another program copied last"
+
+# A clipboard manager runs: it gets the text and no holder starts.
+peer_owns /dev/null manager "$work/saved"
+manager=$owner
+end_after_copy alt+k
+[[ -z $(holders) ]] || fail "a holder started beside a clipboard manager"
+cmp -s "$work/saved" "$work/new" || fail "the clipboard manager did not get the text"
+kill "$manager"
+echo "ok: with a clipboard manager running it gets the text and no holder starts"
