@@ -2,10 +2,12 @@
 #include "ui/qt/Unit1.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -51,6 +53,20 @@ void WhenModalBoxShows(std::function<void(QMessageBox*)> inspect) {
   });
   poll->start(10);
 }
+
+// Clipboard contents as another program offers them; notes whether the
+// pointer showed the program busy while the text was being fetched.
+class OfferedMimeData : public QMimeData {
+ public:
+  mutable bool fetched_while_busy = false;
+
+ protected:
+  QVariant retrieveData(const QString& format, QMetaType type) const override {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    fetched_while_busy = cursor && cursor->shape() == Qt::WaitCursor;
+    return QMimeData::retrieveData(format, type);
+  }
+};
 
 }  // namespace
 
@@ -251,6 +267,41 @@ class Unit1Test : public QObject {
     for (int i = 0; i < times; ++i) click(form_->Button2);
     QCOMPARE(form_->Memo1->text(), expected);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("XY"));
+  }
+
+  void pasteTakesTheTextRawAsOneUndoableEdit() {
+    auto* offered = new OfferedMimeData;
+    offered->setText(QString::fromUtf8("Zażółć\u00A0gęślą\r\njaźń"));
+    QGuiApplication::clipboard()->setMimeData(offered);
+    setText("abcd", 1, 3);
+    click(form_->Button2);
+    QCOMPARE(form_->Memo1->text(), QString::fromUtf8("aZażółć\u00A0gęślą\njaźńd"));
+    QVERIFY(offered->fetched_while_busy);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
+  }
+
+  void pasteOfNoUsableTextChangesNothing_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("an image only") << "image/png" << QByteArray("\x89PNG\r\n\x1a\n", 8);
+    QTest::newRow("an empty text") << "text/plain" << QByteArray();
+    QTest::newRow("no formats at all") << QString() << QByteArray();
+  }
+  void pasteOfNoUsableTextChangesNothing() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, data);
+    auto* offered = new QMimeData;
+    if (!format.isEmpty()) offered->setData(format, data);
+    QGuiApplication::clipboard()->setMimeData(offered);
+    setText("abcd", 1, 3);
+    click(form_->Button2);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
+    QCOMPARE(form_->Memo1->textCursor().anchor(), 1);
+    QCOMPARE(form_->Memo1->textCursor().position(), 3);
+    QVERIFY(!QGuiApplication::overrideCursor());
   }
 
   void pasteWithoutTextOnTheClipboardDoesNothing() {
