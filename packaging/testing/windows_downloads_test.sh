@@ -75,7 +75,11 @@ value() { registry | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
 
 installed=$(unix_path "$(windows_env LOCALAPPDATA)\\Programs\\Pryzmol Wertal")
 shortcut=$(unix_path "$(windows_env APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Pryzmol Wertal.lnk")
-[[ ! -e $installed ]] || fail "$installed is there before the installer ran"
+if [[ -e $installed || -e $shortcut ]] || registry >/dev/null; then
+  echo "-- removing what an earlier, broken-off run left in the prefix"
+  rm -rf "$installed" "$shortcut"
+  "${wine[@]}" reg delete "$key" /f >/dev/null 2>&1 || true
+fi
 
 echo "-- installer /S"
 "${wine[@]}" "$setup" /S || fail "the installer ended with exit code $?"
@@ -102,6 +106,28 @@ uninstaller=${uninstaller//\"/}
 [[ -f $(unix_path "$uninstaller") ]] || fail "UninstallString names a missing file: $uninstaller"
 echo "ok: uninstall entry $key:"
 sed 's/^/   /' "$work/registry"
+
+echo "-- uninstaller /S while the program runs"
+"${wine[@]}" "$installed/pryzmol-wertal.exe" >/dev/null 2>&1 &
+running=$!
+window=$(timeout 60 xdotool search --sync --name '^Pryzmol "Wertal"$' | head -n 1)
+[[ -n $window ]] || fail "the installed program showed no window"
+# _?= runs the uninstaller in place, so that its exit code is its own. NSIS
+# reads it only unquoted, so the folder goes by its short name, without spaces.
+short=$("${wine[@]}" winepath -s "$(value InstallLocation)" 2>/dev/null | tr -d '\r')
+[[ $short != *' '* ]] || fail "no short name for $(value InstallLocation)"
+code=0
+"${wine[@]}" "$(unix_path "$uninstaller")" /S "_?=$short" || code=$?
+[[ $code -ne 0 ]] || fail "the uninstaller reported success while the program was running"
+for file in "${expected_files[@]}" odinstaluj.exe; do
+  [[ -f $installed/$file ]] || fail "the refused uninstall removed $file"
+done
+[[ -f $shortcut ]] || fail "the refused uninstall removed the shortcut"
+registry >/dev/null || fail "the refused uninstall removed the uninstall entry"
+xdotool windowfocus --sync "$window" key alt+k
+timeout 30 tail --pid="$running" -f /dev/null || fail "Alt+K did not end the installed program"
+wait "$running" || fail "the installed program ended with exit code $?"
+echo "ok: refused with exit code $code, nothing removed"
 
 echo "-- the installed programs"
 [[ $("${wine[@]}" "$installed/pryzmol-wertal-cli.exe" --version | tr -d '\r') == "pryzmol-wertal-cli $version" ]] ||

@@ -26,16 +26,19 @@ InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
 ShowUninstDetails show
+BrandingText "${PRODUCT} ${VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "Ten kreator zainstaluje program ${PRODUCT} ${VERSION} dla bieżącego użytkownika; uprawnienia administratora nie są potrzebne.$\r$\n$\r$\nKliknij przycisk „Dalej”, aby kontynuować."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\pryzmol-wertal.exe"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\CZYTAJ.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Pokaż plik CZYTAJ.txt"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -91,6 +94,18 @@ SectionEnd
 
 Section "Uninstall"
   SetShellVarContext current
+  ; Windows does not delete the file of a running program: rather than leave
+  ; half an installation behind, stop before anything is removed.
+  retry:
+  ClearErrors
+  Delete "$INSTDIR\pryzmol-wertal.exe"
+  IfErrors 0 program_removed
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "Program ${PRODUCT} jest uruchomiony. Zamknij go i kliknij „Ponów”." \
+      /SD IDCANCEL IDRETRY retry
+    SetErrorLevel 2
+    Abort "Program ${PRODUCT} jest uruchomiony; nic nie zostało usunięte."
+  program_removed:
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   !insertmacro PW_FILES PW_REMOVE
   Delete "$INSTDIR\${UNINSTALLER}"
