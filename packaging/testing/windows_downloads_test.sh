@@ -42,7 +42,12 @@ done
 grep -q 'Środowisko uruchomieniowe mingw-w64' "$folder/LICENCJA-mingw-w64.txt" || fail "no mingw-w64 licence"
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$folder/LICENCJA-GCC.txt" || fail "no GCC runtime exception"
 grep -q "Pryzmol Wertal $version" "$folder/CZYTAJ.txt" || fail "CZYTAJ.txt does not name version $version"
-echo "ok: ${#expected_files[@]} files; every text UTF-8 with a BOM and CR LF"
+for program in pryzmol-wertal.exe pryzmol-wertal-cli.exe; do
+  # The version resource's strings, in UTF-16: the name, then its value.
+  shown=$(strings -el "$folder/$program" | sed -n '/^ProductVersion$/{n;p;q}')
+  [[ $shown == "$version" ]] || fail "$program's version resource says '$shown', not $version"
+done
+echo "ok: ${#expected_files[@]} files; every text UTF-8 with a BOM and CR LF; version $version in both programs"
 
 wine_choose_build
 if [[ $wine_arch != win32 ]]; then
