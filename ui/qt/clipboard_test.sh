@@ -82,6 +82,46 @@ read_box() {
   timeout 20 xclip -selection clipboard -o -t UTF8_STRING >"$1" || fail "the copy cannot be read"
 }
 
+# ---- Paste and Copy, as the user sees them ---------------------------------
+
+# in_box TEXT KEYS...: the text box holds TEXT, then the keys move the caret.
+in_box() {
+  xdotool mousemove --window "$window" 100 100 click 1
+  key ctrl+a
+  xdotool type --delay 20 "$1"
+  for k in ctrl+Home "${@:2}"; do key "$k"; done
+}
+printf 'XY' >"$work/xy"
+
+start_program
+# case | caret and selection in "abcd" | keys | the text box afterwards | the clipboard afterwards
+everyday_cases=(
+  "paste at the caret|Right Right|alt+w|abXYcd|XY"
+  "paste twice|Right Right|alt+w alt+w|abXYXYcd|XY"
+  "paste over the selection|Right shift+Right shift+Right|alt+w|aXYd|XY"
+  "copy with part selected takes the whole text|Right shift+Right|alt+d|abcd|abcd"
+  "copy, then paste puts the whole text back|Right shift+Right|alt+d alt+w|abcd|abcd"
+)
+for entry in "${everyday_cases[@]}"; do
+  IFS='|' read -r name caret keys expected clipboard <<<"$entry"
+  own "$work/xy"
+  # shellcheck disable=SC2086 # the keys are words
+  in_box abcd $caret
+  for k in $keys; do key "$k" && sleep 0.3; done  # a button pressed again within 0.1 s clicks once
+  sleep 0.3
+  [[ $(timeout 5 xclip -selection clipboard -o) == "$clipboard" ]] ||
+    fail "$name: the clipboard holds '$(timeout 5 xclip -selection clipboard -o)'"
+  read_box "$work/box"
+  [[ $(cat "$work/box") == "$expected" ]] || fail "$name: the text box holds '$(cat "$work/box")'"
+  disown_clipboard
+  echo "ok: $name"
+done
+key alt+k
+timeout 10 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
+app=
+sleep 0.5  # the holder of the last copy
+for pid in $(holders); do kill "$pid"; done
+
 # ---- Paste ---------------------------------------------------------------
 
 printf 'Stary tekst w polu.' >"$work/old"
