@@ -9,6 +9,7 @@
 //       standard input, starts an incremental transfer and vanishes after
 //       its first piece
 // Each prints "ready" once it owns its selection, then serves until killed.
+//   x11_clipboard_peer owner   prints the window that owns the clipboard
 //   x11_clipboard_peer same-client WINDOW  succeeds when the clipboard's owner
 //       is a window of the same program as WINDOW
 #include <xcb/xcb.h>
@@ -173,11 +174,15 @@ int main(int argc, char** argv) {
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
   if (mode == "manager" && argc == 3) return Manager(argv[2]);
+  std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+      xcb_get_selection_owner_reply(
+          connection, xcb_get_selection_owner(connection, Atom("CLIPBOARD")), nullptr),
+      &std::free);
+  if (mode == "owner") {
+    std::cout << (owner ? owner->owner : 0) << std::endl;
+    return 0;
+  }
   if (mode == "same-client" && argc == 3) {
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(
-            connection, xcb_get_selection_owner(connection, Atom("CLIPBOARD")), nullptr),
-        &std::free);
     const std::uint32_t client_bits = ~xcb_get_setup(connection)->resource_id_mask;
     const auto other = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0));
     return owner && owner->owner != XCB_NONE &&
