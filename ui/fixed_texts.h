@@ -11,6 +11,9 @@ namespace pryzmol::ui {
 // Names the application (task bar, About box title, error box title).
 inline constexpr std::string_view kApplicationTitle = "Pryzmol Wertal";
 
+// What a screen reader calls the text box, which has no caption of its own.
+inline constexpr std::string_view kTextBoxName = "Tekst";
+
 // The About box's three lines, joined with the platform's line break.
 std::string AboutText(std::string_view line_break);
 

@@ -1,5 +1,7 @@
 #include "ui/qt/Unit1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -42,6 +44,26 @@ QIcon MainIcon() {
   return icon;
 }
 
+// What a screen reader says for a caption: the '&' that marks the Alt letter
+// is not spoken, a doubled "&&" stands for one '&'.
+QString SpokenCaption(const QString& caption) {
+  QString spoken;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+    spoken += caption[i];
+  }
+  return spoken;
+}
+
+// Qt presents a plain top-level widget as a client area; screen readers
+// announce a window, by its caption, when it has the role of one.
+QAccessibleInterface* MainWindowAccessible(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String(TForm1::staticMetaObject.className())) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
+  return nullptr;
+}
+
 // A fixed-size window with a system menu and a close box only.
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -72,6 +94,8 @@ QWidget* TForm1::control(std::string_view name) const {
 }
 
 void TForm1::buildFromDesign() {
+  [[maybe_unused]] static const bool announced_as_window =
+      (QAccessible::installFactory(&MainWindowAccessible), true);
   const WindowDesign& design = kMainWindow;
   setWindowTitle(FromUtf8(design.caption));
   setWindowIcon(MainIcon());
@@ -87,6 +111,7 @@ void TForm1::buildFromDesign() {
     widget->setGeometry(item.place.left, item.place.top, item.place.width, item.place.height);
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       button->setText(FromUtf8(item.caption));
+      button->setAccessibleName(SpokenCaption(button->text()));
       // Enter clicks the button that has the focus; no button is the default.
       button->setAutoDefault(true);
       void (TForm1::*handler)() = nullptr;
@@ -112,6 +137,8 @@ void TForm1::buildFromDesign() {
       if (handler) connect(button, &QPushButton::clicked, this, handler);
     }
   }
+
+  Memo1->setAccessibleName(FromUtf8(kTextBoxName));
 
   QWidget* previous = nullptr;
   for (const ControlDesign& item : ControlsInTabOrder(design)) {

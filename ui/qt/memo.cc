@@ -1,5 +1,7 @@
 #include "ui/qt/memo.h"
 
+#include <QBrush>
+#include <QEvent>
 #include <QMimeData>
 #include <QPalette>
 #include <QScrollBar>
@@ -24,15 +26,32 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTabChangesFocus(true);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  hideSelectionWithoutFocus();
+}
 
-  // The selection is drawn with the inactive colours while the box lacks the
-  // focus; matching them to the plain text hides it until the focus returns.
+// The selection is drawn with the inactive colours while the box lacks the
+// focus; matching them to the plain text hides it until the focus returns.
+// Only these two roles are set, so every other colour keeps following the
+// desktop's palette.
+void Memo::hideSelectionWithoutFocus() {
   QPalette colours = palette();
-  colours.setBrush(QPalette::Inactive, QPalette::Highlight,
-                   colours.brush(QPalette::Active, QPalette::Base));
-  colours.setBrush(QPalette::Inactive, QPalette::HighlightedText,
-                   colours.brush(QPalette::Active, QPalette::Text));
+  const QBrush base = colours.brush(QPalette::Active, QPalette::Base);
+  const QBrush text = colours.brush(QPalette::Active, QPalette::Text);
+  // Setting the palette sends another PaletteChange; it finds nothing to do.
+  if (colours.brush(QPalette::Inactive, QPalette::Highlight) == base &&
+      colours.brush(QPalette::Inactive, QPalette::HighlightedText) == text) {
+    return;
+  }
+  colours.setBrush(QPalette::Inactive, QPalette::Highlight, base);
+  colours.setBrush(QPalette::Inactive, QPalette::HighlightedText, text);
   setPalette(colours);
+}
+
+// A new desktop palette (a dark or high-contrast scheme chosen while the
+// program runs) brings new text colours that the hidden selection must match.
+void Memo::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) hideSelectionWithoutFocus();
 }
 
 QString Memo::text() const {

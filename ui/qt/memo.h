@@ -26,6 +26,10 @@ class Memo : public QPlainTextEdit {
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void hideSelectionWithoutFocus();
 };
 
 }  // namespace pryzmol::ui::qt
