@@ -214,6 +214,18 @@ cmp -s "$work/reader-1" "$work/new-10mb" && cmp -s "$work/reader-2" "$work/new-1
   fail "the holder did not give the whole 10 MB text to two readers at once"
 echo "ok: after Alt+K the holder gives the whole 10 MB text to two readers at once"
 
+# The program started again pastes the kept text; its own copy then ends the holder.
+start_program
+key alt+w
+read_box "$work/box"
+cmp -s "$work/box" "$work/new-10mb" || fail "the program started again did not paste the kept text"
+for _ in $(seq 10); do [[ -z $(holders) ]] && break; sleep 0.1; done
+[[ -z $(holders) ]] || fail "the holder outlived the program's next copy by a second"
+echo "ok: the program started again pastes the kept text, and its copy ends the holder"
+key alt+k
+timeout 10 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
+app=
+
 own "$work/new"
 for _ in $(seq 10); do [[ -z $(holders) ]] && break; sleep 0.1; done
 [[ -z $(holders) ]] || fail "the holder outlived the next owner of the clipboard by a second"
