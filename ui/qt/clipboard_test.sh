@@ -82,6 +82,21 @@ read_box() {
   timeout 20 xclip -selection clipboard -o -t UTF8_STRING >"$1" || fail "the copy cannot be read"
 }
 
+# readers_get_whole FILE WHO: a reader that vanishes mid-transfer, then two
+# readers at once, each of which must get the whole of FILE.
+readers_get_whole() {
+  xclip -selection clipboard -o >/dev/null &
+  local vanishing=$!
+  sleep 0.05
+  kill "$vanishing" 2>/dev/null || true
+  xclip -selection clipboard -o >"$work/reader-1" &
+  local reader_1=$!
+  xclip -selection clipboard -o >"$work/reader-2" &
+  wait "$reader_1" $!
+  cmp -s "$work/reader-1" "$1" && cmp -s "$work/reader-2" "$1" ||
+    fail "$2 did not give the whole text to two readers at once"
+}
+
 # ---- Paste and Copy, as the user sees them ---------------------------------
 
 # in_box TEXT KEYS...: the text box holds TEXT, then the keys move the caret.
@@ -182,17 +197,7 @@ cmp -s "$work/box" "$work/new-10mb" || fail "the 10 MB text did not arrive whole
 disown_clipboard
 key alt+d
 sleep 0.5
-xclip -selection clipboard -o >/dev/null &
-vanishing=$!
-sleep 0.05
-kill "$vanishing" 2>/dev/null || true
-xclip -selection clipboard -o >"$work/reader-1" &
-reader_1=$!
-xclip -selection clipboard -o >"$work/reader-2" &
-reader_2=$!
-wait "$reader_1" "$reader_2"
-cmp -s "$work/reader-1" "$work/new-10mb" && cmp -s "$work/reader-2" "$work/new-10mb" ||
-  fail "two readers at once did not both get the whole 10 MB text"
+readers_get_whole "$work/new-10mb" "the program's copy"
 alive "10 MB copy"
 echo "ok: a 10 MB copy read whole by two processes at once, after a reader that vanished"
 
@@ -205,14 +210,8 @@ app=
 # ---- After the program: the holder ----------------------------------------
 
 [[ -n $(holders) ]] || fail "no holder keeps the copied text"
-xclip -selection clipboard -o >"$work/reader-1" &
-reader_1=$!
-xclip -selection clipboard -o >"$work/reader-2" &
-reader_2=$!
-wait "$reader_1" "$reader_2"
-cmp -s "$work/reader-1" "$work/new-10mb" && cmp -s "$work/reader-2" "$work/new-10mb" ||
-  fail "the holder did not give the whole 10 MB text to two readers at once"
-echo "ok: after Alt+K the holder gives the whole 10 MB text to two readers at once"
+readers_get_whole "$work/new-10mb" "the holder"
+echo "ok: after Alt+K the holder gives the whole 10 MB text to two readers at once, after a reader that vanished"
 
 # The program started again pastes the kept text; its own copy then ends the holder.
 start_program
