@@ -9,6 +9,7 @@
 #include "ui/fixed_texts.h"
 #include "ui/format_command.h"
 #include "ui/main_window_design.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/centred_message_box.h"
 #include "ui/win32/dpi_scaling.h"
 #include "ui/win32/escaped_exception.h"
@@ -196,6 +197,9 @@ bool TForm1::OnCreate() {
         nullptr);
     if (*fields[index] == nullptr) return false;
   }
+  // The buttons are named by their captions; the text box has none, so a
+  // screen reader gets its name from here.
+  SetAccessibleName(Memo1, Widen(ui::kTextBoxName));
   // A long pasted thread must not be cut at the default of about 32,000
   // characters: 0 lifts the limit.
   SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
