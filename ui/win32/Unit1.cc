@@ -167,6 +167,12 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+      OnSystemColorsChanged();
+      return 0;
+    case WM_THEMECHANGED:
+      Repaint();
+      return 0;
     case WM_DESTROY:
       OnDestroy();
       return 0;
@@ -288,6 +294,20 @@ void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {
   const SIZE outer = OuterSize(dpi);
   SetWindowPos(handle_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::OnSystemColorsChanged() {
+  // Only top-level windows hear of it; the common controls need it passed
+  // on to drop the colours and brushes they keep.
+  for (HWND* field : Fields()) SendMessageW(*field, WM_SYSCOLORCHANGE, 0, 0);
+  Repaint();
+}
+
+void TForm1::Repaint() {
+  // The form's background and the controls' faces and text box all take the
+  // system colours when painted, so painting everything again follows them.
+  RedrawWindow(handle_, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void TForm1::OnDestroy() {

@@ -51,6 +51,8 @@ class TForm1 {
   void OnCommand(int id, HWND control, UINT code);
   void OnNextDialogControl(WPARAM which, bool is_handle);
   void OnDpiChanged(int dpi, const RECT& suggested);
+  void OnSystemColorsChanged();
+  void Repaint();
   void OnDestroy();
 
   std::array<HWND*, 6> Fields();  // in the design's field order

@@ -11,6 +11,8 @@
 //   window_probe.exe colors [INDEX=RRGGBB...]
 //                              prints the window's system colours, then sets
 //                              the ones given (SetSysColors, for everyone)
+//   window_probe.exe places    the window's client area and each control on
+//                              the screen: "class left top right bottom"
 //   window_probe.exe dpi       the system DPI this session runs at
 //   window_probe.exe closebox  where the close box is on the screen: "X Y"
 //                              (a fixed frame with the system menu)
@@ -187,6 +189,26 @@ int PrintDpi() {
   return 0;
 }
 
+void PrintPlace(const std::wstring& what, RECT place) {
+  wchar_t line[128];
+  swprintf(line, 128, L"%ls %ld %ld %ld %ld\n", what.c_str(), place.left, place.top, place.right,
+           place.bottom);
+  WriteUtf8(line);
+}
+
+int PrintPlaces(HWND window) {
+  RECT client = {};
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  PrintPlace(ClassOf(window), client);
+  for (HWND child : ChildrenInZOrder(window)) {
+    RECT place = {};
+    GetWindowRect(child, &place);
+    PrintPlace(ClassOf(child), place);
+  }
+  return 0;
+}
+
 int PrintCloseBox(HWND window) {
   RECT frame = {};
   GetWindowRect(window, &frame);
@@ -217,6 +239,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"text") return PrintText(window);
   if (command == L"names") return PrintNames(window);
   if (command == L"closebox") return PrintCloseBox(window);
+  if (command == L"places") return PrintPlaces(window);
   if (command == L"idle" && argc == 3) return WaitUntilIdle(window, _wtoi(argv[2]));
   return 1;
 }
