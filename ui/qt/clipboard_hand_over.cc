@@ -3,13 +3,16 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTimer>
 
 #ifdef PW_HAVE_X11
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -18,6 +21,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "ui/qt/x11_clipboard_owner.h"
 
@@ -38,7 +42,7 @@ QString HolderProgram() {
   return {};
 }
 
-// Long enough for a holder to read a text of any size the text box holds.
+// Long enough for a holder to take a text of any size the text box holds.
 constexpr std::chrono::milliseconds kHolderAnswerTime{3000};
 
 bool SendAll(int socket, const QByteArray& bytes) {
@@ -52,26 +56,27 @@ bool SendAll(int socket, const QByteArray& bytes) {
   return shutdown(socket, SHUT_WR) == 0;
 }
 
+// The holder may first ask for our own clipboard text (on Wayland it checks
+// that the clipboard still holds it), so events go on while we wait; input
+// does not.
 bool HolderSaidOk(int socket) {
-  std::string answer;
-  const auto deadline = std::chrono::steady_clock::now() + kHolderAnswerTime;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd from_holder{.fd = socket, .events = POLLIN, .revents = 0};
-    if (left.count() <= 0 || poll(&from_holder, 1, static_cast<int>(left.count())) <= 0) {
-      return false;
-    }
+  QEventLoop loop;
+  QByteArray answer;
+  QSocketNotifier from_holder(socket, QSocketNotifier::Read);
+  QObject::connect(&from_holder, &QSocketNotifier::activated, &loop, [&] {
     std::array<char, 16> buffer{};
     const ssize_t got = read(socket, buffer.data(), buffer.size());
-    if (got <= 0) return answer == "ok\n";
-    answer.append(buffer.data(), static_cast<std::size_t>(got));
-  }
+    if (got > 0) answer.append(buffer.data(), got);
+    if (got <= 0 || answer.endsWith('\n')) loop.quit();
+  });
+  QTimer::singleShot(kHolderAnswerTime, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return answer == "ok\n";
 }
 
 // The holder runs in a session of its own, so that it outlives the terminal
 // the program may have been started from; the text goes over a socket.
-bool StartHolder(const QString& program, std::uint32_t owner_window, const QByteArray& text) {
+bool StartHolder(const QString& program, const QStringList& arguments, const QByteArray& text) {
   std::array<int, 2> sockets{};
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -86,12 +91,14 @@ bool StartHolder(const QString& program, std::uint32_t owner_window, const QByte
   posix_spawnattr_setsigmask(&attributes, &no_signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
 
-  const QByteArray path = QFile::encodeName(program);
-  std::string window_id = std::to_string(owner_window);
-  std::array<char*, 3> arguments{const_cast<char*>(path.constData()), window_id.data(), nullptr};
+  std::vector<QByteArray> words{QFile::encodeName(program)};
+  for (const QString& argument : arguments) words.push_back(argument.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t holder = 0;
   const int spawned =
-      posix_spawn(&holder, path.constData(), &actions, &attributes, arguments.data(), environ);
+      posix_spawn(&holder, argv.front(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(sockets[1]);
@@ -103,17 +110,26 @@ bool StartHolder(const QString& program, std::uint32_t owner_window, const QByte
 }  // namespace
 
 void KeepClipboardTextAfterExit() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;  // not on X11: the system keeps the text, or nothing can
   const QClipboard* clipboard = QGuiApplication::clipboard();
   const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard);
   if (!clipboard->ownsClipboard() || !mime || !mime->hasText()) return;
-  xcb_connection_t* connection = x11->connection();
-  if (x11::ClipboardManagerRuns(connection)) return;
-  const std::optional<std::uint32_t> owner = x11::OwnClipboardWindow(connection);
   const QString holder = HolderProgram();
-  if (!owner || holder.isEmpty()) return;
-  StartHolder(holder, *owner, mime->text().toUtf8());
+  if (holder.isEmpty()) return;
+
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* connection = x11->connection();
+    // Qt itself hands the text to a running clipboard manager.
+    if (x11::ClipboardManagerRuns(connection)) return;
+    const std::optional<std::uint32_t> owner = x11::OwnClipboardWindow(connection);
+    if (owner)
+      StartHolder(holder, {QStringLiteral("x11"), QString::number(*owner)}, mime->text().toUtf8());
+    return;
+  }
+#ifdef PW_HAVE_WAYLAND_HOLDER
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    StartHolder(holder, {QStringLiteral("wayland")}, mime->text().toUtf8());
+  }
+#endif
 }
 
 #else

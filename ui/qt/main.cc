@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "ui/qt/Unit1.h"
-#include "ui/qt/clipboard_hand_over.h"
 #include "ui/qt/application.h"
+#include "ui/qt/clipboard_hand_over.h"
 #include "ui/qt/screen_guard.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   pryzmol::ui::qt::TForm1 Form1;
   Form1.show();
   const int exit_code = Application::exec();
+  Form1.hide();  // the program is over for the user; the clipboard may still take a moment
   pryzmol::ui::qt::KeepClipboardTextAfterExit();
   return exit_code;
 }

@@ -1,9 +1,11 @@
-// Keeps the text that Pryzmol Wertal left on the X11 clipboard after the
-// program has ended, until another program takes the clipboard; then it ends.
-// Started by the program itself as it ends (see ui/qt/clipboard_hand_over.h):
-//   pryzmol-wertal-clipboard-holder OWNER_WINDOW
-// with the text on standard input; answers "ok" on standard output once the
-// clipboard is its own. It shows nothing and prints nothing else.
+// Keeps the text that Pryzmol Wertal left on the clipboard after the program
+// has ended, until another program copies; then it ends. Started by the
+// program itself as it ends (see ui/qt/clipboard_hand_over.h), with the text
+// on standard input:
+//   pryzmol-wertal-clipboard-holder x11 OWNER_WINDOW
+//   pryzmol-wertal-clipboard-holder wayland
+// It answers "ok" on standard output once the clipboard is its own, and shows
+// and prints nothing else.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,8 +14,12 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "ui/qt/clipboard_holder/x11_text_owner.h"
+#ifdef PW_HOLDER_WAYLAND
+#include "ui/qt/clipboard_holder/wayland_text_owner.h"
+#endif
 
 namespace {
 
@@ -24,24 +30,43 @@ void SilenceStandardStreams() {
   if (null > STDERR_FILENO) close(null);
 }
 
+// Takes the clipboard with `owner`, says so, and serves until it is over.
+template <typename Owner, typename TakeOver>
+int Hold(std::unique_ptr<Owner> owner, TakeOver take_over) {
+  if (!owner || !take_over(*owner)) return 1;
+  std::cout << "ok" << std::endl;
+  SilenceStandardStreams();
+  owner->Serve();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
-  char* end = nullptr;
-  const unsigned long previous_owner = std::strtoul(argv[1], &end, 10);
-  if (*argv[1] == '\0' || *end != '\0' || previous_owner == 0) return 2;
+  if (argc < 2) return 2;
+  const std::string_view system = argv[1];
 
   // Outlive the program's terminal and session, and keep no folder busy.
   std::signal(SIGHUP, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   if (chdir("/") != 0) return 1;
-
   std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  auto owner = pryzmol::ui::qt::x11::TextOwner::Connect(std::move(text));
-  if (!owner || !owner->TakeOverFrom(static_cast<xcb_window_t>(previous_owner))) return 1;
-  std::cout << "ok" << std::endl;
-  SilenceStandardStreams();
-  owner->Serve();
-  return 0;
+
+  if (system == "x11" && argc == 3) {
+    char* end = nullptr;
+    const unsigned long previous_owner = std::strtoul(argv[2], &end, 10);
+    if (*argv[2] == '\0' || *end != '\0' || previous_owner == 0) return 2;
+    using pryzmol::ui::qt::x11::TextOwner;
+    return Hold(TextOwner::Connect(std::move(text)), [previous_owner](TextOwner& owner) {
+      return owner.TakeOverFrom(static_cast<xcb_window_t>(previous_owner));
+    });
+  }
+#ifdef PW_HOLDER_WAYLAND
+  if (system == "wayland" && argc == 2) {
+    using pryzmol::ui::qt::wayland::TextOwner;
+    return Hold(TextOwner::Connect(std::move(text)),
+                [](TextOwner& owner) { return owner.TakeOverIfStillHolding(); });
+  }
+#endif
+  return 2;
 }

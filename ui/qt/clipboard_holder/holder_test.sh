@@ -24,12 +24,12 @@ xclip_owns() {
   fail "xclip did not take the clipboard"
 }
 
-if DISPLAY= "$holder" 1 <<<"text" >"$work/out" 2>&1; then fail "it ran without a display"; fi
+if DISPLAY= "$holder" x11 1 <<<"text" >"$work/out" 2>&1; then fail "it ran without a display"; fi
 [[ ! -s $work/out ]] || fail "without a display it printed: $(cat "$work/out")"
 echo "ok: without a display it ends at once, quietly"
 
 xclip_owns "somebody else's"
-if "$holder" 12345 <<<"text" >"$work/out" 2>&1; then fail "it took the clipboard from the wrong owner"; fi
+if "$holder" x11 12345 <<<"text" >"$work/out" 2>&1; then fail "it took the clipboard from the wrong owner"; fi
 [[ $(clip) == "somebody else's" ]] || fail "the other owner's clipboard was taken"
 echo "ok: it leaves alone a clipboard that another owner took meanwhile"
 
@@ -41,7 +41,7 @@ cases=(
 for entry in "${cases[@]}"; do
   IFS='|' read -r text forms refused <<<"$entry"
   previous=$("$peer" owner)
-  printf '%s' "$text" | "$holder" "$previous" >"$work/out" 2>&1 &
+  printf '%s' "$text" | "$holder" x11 "$previous" >"$work/out" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do [[ $(cat "$work/out") == ok ]] && break; sleep 0.1; done
   [[ $(cat "$work/out") == ok ]] || fail "it did not say ok: $(cat "$work/out")"

@@ -1,0 +1,84 @@
+// Owns the Wayland clipboard with one UTF-8 text, through the data-control
+// protocol that wlroots compositors (sway and others) and KWin offer to
+// clients without a window, and serves it until another client copies.
+#ifndef PRYZMOL_UI_QT_CLIPBOARD_HOLDER_WAYLAND_TEXT_OWNER_H_
+#define PRYZMOL_UI_QT_CLIPBOARD_HOLDER_WAYLAND_TEXT_OWNER_H_
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct zwlr_data_control_manager_v1;
+struct zwlr_data_control_device_v1;
+struct zwlr_data_control_offer_v1;
+struct zwlr_data_control_source_v1;
+
+namespace pryzmol::ui::qt::wayland {
+
+class TextOwner {
+ public:
+  // Connects to the compositor named by WAYLAND_DISPLAY; nullptr when there is
+  // none, or when it offers no data-control.
+  static std::unique_ptr<TextOwner> Connect(std::string utf8_text);
+  ~TextOwner();
+  TextOwner(const TextOwner&) = delete;
+  TextOwner& operator=(const TextOwner&) = delete;
+
+  // Takes the clipboard, but only while it still holds this very text: the
+  // protocol has no atomic take-over, so the text itself is compared.
+  bool TakeOverIfStillHolding();
+
+  // Answers readers until another client copies or the compositor goes away.
+  void Serve();
+
+ private:
+  // A reader being written to, without blocking the others.
+  struct Reader {
+    std::size_t offset = 0;
+    std::chrono::steady_clock::time_point last_progress;
+  };
+
+  explicit TextOwner(std::string utf8_text);
+  bool Bind();
+  std::string ReadSelection(const std::string& mime_type) const;
+  void WriteToReaders(const std::vector<int>& ready);
+
+  // Protocol callbacks.
+  static void OnGlobal(void* self, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
+  static void OnGlobalRemove(void* self, wl_registry* registry, std::uint32_t name);
+  static void OnDataOffer(void* self, zwlr_data_control_device_v1* device,
+                          zwlr_data_control_offer_v1* offer);
+  static void OnSelection(void* self, zwlr_data_control_device_v1* device,
+                          zwlr_data_control_offer_v1* offer);
+  static void OnFinished(void* self, zwlr_data_control_device_v1* device);
+  static void OnPrimarySelection(void* self, zwlr_data_control_device_v1* device,
+                                 zwlr_data_control_offer_v1* offer);
+  static void OnOfferMimeType(void* self, zwlr_data_control_offer_v1* offer, const char* mime_type);
+  static void OnSend(void* self, zwlr_data_control_source_v1* source, const char* mime_type,
+                     int fd);
+  static void OnCancelled(void* self, zwlr_data_control_source_v1* source);
+
+  std::string text_;
+  bool text_is_ascii_;
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  zwlr_data_control_manager_v1* manager_ = nullptr;
+  zwlr_data_control_device_v1* device_ = nullptr;
+  zwlr_data_control_source_v1* source_ = nullptr;
+  std::map<zwlr_data_control_offer_v1*, std::vector<std::string>> offers_;  // with their types
+  zwlr_data_control_offer_v1* selection_ = nullptr;
+  std::map<int, Reader> readers_;  // by the pipe each reads from
+  bool over_ = false;
+};
+
+}  // namespace pryzmol::ui::qt::wayland
+
+#endif  // PRYZMOL_UI_QT_CLIPBOARD_HOLDER_WAYLAND_TEXT_OWNER_H_
