@@ -9,6 +9,7 @@
 #include "text/strip_quote_marks.h"
 #include "ui/fixed_texts.h"
 #include "ui/main_window_design.h"
+#include "ui/win32/design_font.h"
 #include "ui/win32/dpi_scaling.h"
 #include "ui/win32/test_support.h"
 #include "ui/win32/wide_text.h"
@@ -101,7 +102,7 @@ TEST_F(FormTest, HoldsExactlyTheDesignedControls) {
     ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
                          sizeof font, &font),
               0);
-    EXPECT_EQ(font.lfHeight, -ScaleToDpi(kMainWindow.font.pixel_height, Dpi()));
+    EXPECT_EQ(font.lfHeight, -DesignFontHeight(kMainWindow.font, Dpi()));
     if (Dpi() == ui::kDesignDpi) {
       EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
     }

@@ -40,13 +40,20 @@ std::wstring FaceFor(const ui::FontDesign& font, int dpi) {
   return design_face;
 }
 
+constexpr int kPointsPerInch = 72;
+
 }  // namespace
+
+int DesignFontHeight(const ui::FontDesign& font, int dpi) {
+  const int points = MulDiv(font.pixel_height, kPointsPerInch, ui::kDesignDpi);
+  return MulDiv(points, dpi, kPointsPerInch);
+}
 
 FontHandle CreateDesignFont(const ui::FontDesign& font, int dpi) {
   const std::wstring face = FaceFor(font, dpi);
   // A negative height asks for the character height, without internal leading.
-  HFONT handle = CreateFontW(-ScaleToDpi(font.pixel_height, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+  HFONT handle = CreateFontW(-DesignFontHeight(font, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   if (handle == nullptr) {
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),

@@ -38,7 +38,8 @@ TEST(DesignFontTest, ScaledItGrowsAndStaysSharp) {
     int dpi;
     int height;
   };
-  for (const Case c : {Case{120, -14}, Case{144, -17}, Case{192, -22}}) {
+  // 8 points at each DPI.
+  for (const Case c : {Case{120, -13}, Case{144, -16}, Case{192, -21}}) {
     const FontSeen font = Make(c.dpi);
     EXPECT_EQ(font.asked.lfHeight, c.height) << c.dpi;
     EXPECT_NE(font.made.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR), 0) << c.dpi;
