@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
@@ -147,6 +148,14 @@ void TForm1::buildFromDesign() {
     previous = widget;
   }
   Memo1->setFocus();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The window stays up until the program ends. Hidden first, as Qt does by
+  // default, it left Qt's Wayland client (6.4) waiting forever in its
+  // shutdown about every other time.
+  event->ignore();
+  QCoreApplication::exit(0);
 }
 
 void TForm1::Button1Click() {

@@ -30,6 +30,10 @@ class TForm1 : public QWidget {
   void Button4Click();  // shows who made the program
   void Button5Click();  // ends the program at once
 
+ protected:
+  // The close box ends the program as "Koniec" does.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   QWidget* control(std::string_view name) const;
   void buildFromDesign();

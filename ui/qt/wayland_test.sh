@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The real program as a native Wayland client of a real compositor (sway,
+# headless, without XWayland, so that nothing can fall back to X11), driven by
+# a virtual keyboard (wtype) while wl-clipboard plays the other program:
+# paste, Format, copy, About and Exit with their Alt keys, an empty clipboard,
+# and the close box.
+#
+# Usage: wayland_test.sh PROGRAM APP_ID
+set -euo pipefail
+program=$1
+app_id=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+# sway refuses to run as root: as root, the compositor and the program run as
+# an ordinary user of the test's own.
+run_as=()
+if [[ $(id -u) -eq 0 ]]; then
+  user=pw-wayland-test
+  id -u "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" ||
+    id -u "$user" >/dev/null  # another run may have made it meanwhile
+  run_as=(setpriv "--reuid=$user" "--regid=$user" --clear-groups)
+fi
+
+work=$(mktemp -d)
+cleanup() {
+  for pid in ${clipboard:-} ${app:-} ${compositor:-}; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+[[ -n ${user:-} ]] && chown "$user:" "$work"
+chmod 700 "$work"  # the session's runtime folder: the compositor's sockets
+# The program where that user can surely read it, whatever the path to the build.
+cp "$program" "$work/pryzmol-wertal"
+[[ -n ${user:-} ]] && chown "$user:" "$work/pryzmol-wertal"
+
+cat >"$work/sway.conf" <<'CONF'
+output HEADLESS-1 resolution 1024x768
+xwayland disable
+CONF
+
+# A clean Wayland session: no X display, nothing forced on Qt.
+session=("${run_as[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work"
+  WAYLAND_DISPLAY=wayland-test XDG_SESSION_TYPE=wayland LANG=C.UTF-8)
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- program's output"; cat "$work/program.log" 2>/dev/null || true
+  echo "--- compositor's log (last lines)"; tail -20 "$work/sway.log" 2>/dev/null || true
+  exit 1
+}
+
+"${session[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
+compositor=$!
+# sway names its socket wayland-N; the test's own name needs the socket made
+# by sway first, so wait for any and link the test's name to it.
+for _ in $(seq 100); do
+  socket=$(find "$work" -maxdepth 1 -name 'wayland-[0-9]*' -type s | head -1)
+  ipc=$(find "$work" -maxdepth 1 -name 'sway-ipc.*.sock' -type s | head -1)
+  [[ -n $socket && -n $ipc ]] && break
+  sleep 0.1
+done
+[[ -n ${socket:-} && -n ${ipc:-} ]] || fail "sway did not start"
+session=("${session[@]/WAYLAND_DISPLAY=wayland-test/WAYLAND_DISPLAY=$(basename "$socket")}")
+session+=(SWAYSOCK="$ipc")
+
+windows() { "${session[@]}" swaymsg -t get_tree | "$here/testing/sway_tree.py"; }
+# waits until the windows, one per line, match the extended regular expression $1
+wait_for_windows() {
+  local seen=
+  for _ in $(seq 100); do
+    seen=$(windows)
+    [[ $seen =~ ^$1$ ]] && return 0
+    sleep 0.1
+  done
+  echo "expected windows: $1"; echo "seen:"; echo "$seen"
+  return 1
+}
+# Each chord in a virtual keyboard of its own, with the modifier pressed and
+# released as events apart: sent in one burst, Alt reached the program after
+# the letter, or not at all, and the letter was typed as text.
+# A single key gets the same pause first: the keyboard's first event came too
+# early for the program while the compositor handed the focus over to it.
+press() { "${session[@]}" wtype -M "$1" -s 100 -k "$2" -s 100 -m "$1"; sleep 0.3; }
+key() { "${session[@]}" wtype -s 100 -k "$1"; sleep 0.3; }
+clipboard_put() {
+  [[ -n ${clipboard:-} ]] && kill "$clipboard" 2>/dev/null && wait "$clipboard" 2>/dev/null
+  printf '%s' "$1" | "${session[@]}" wl-copy --foreground >/dev/null 2>&1 &
+  clipboard=$!
+  sleep 0.3
+}
+clipboard_get() { "${session[@]}" wl-paste --no-newline 2>/dev/null; }
+ended_with_zero() {
+  local code=0
+  timeout 20 tail --pid="$app" -f /dev/null || fail "$1 did not end the program"
+  wait "$app" || code=$?
+  app=
+  [[ $code -eq 0 ]] || fail "exit code $code after $1"
+}
+
+main_window="$app_id"$'\tPryzmol "Wertal"\tfloating\t(focused|-)\t406x280'
+start_program() {
+  "${session[@]}" "$work/pryzmol-wertal" >"$work/program.log" 2>&1 &
+  app=$!
+  # A fixed-size window floats; the client area is exactly the designed one.
+  wait_for_windows "${main_window/(focused|-)/focused}" || fail "the window did not appear as designed"
+}
+
+start_program
+echo "ok: a native Wayland window: app id $app_id, caption, fixed size, focused"
+
+# Nothing on the clipboard: Wklej does nothing and the program goes on.
+"${session[@]}" wl-copy --clear
+press alt w
+kill -0 "$app" 2>/dev/null || fail "Wklej with an empty clipboard ended the program"
+
+quoted=$'> Dzień dobry,\n> > czy spotkanie w środę jest aktualne?\n>> Zażółć gęślą jaźń -> ok\n> \n'
+expected=$'Dzień dobry,\nczy spotkanie w środę jest aktualne?\nZażółć gęślą jaźń -ok\n\n'
+clipboard_put "$quoted"
+press alt w
+press alt f
+press alt d
+cleaned=$(clipboard_get; printf x)
+cleaned=${cleaned%x}
+if [[ $cleaned != "$expected" ]]; then
+  diff <(printf '%s' "$expected") <(printf '%s' "$cleaned") || true
+  fail "the clipboard does not hold the cleaned passage"
+fi
+echo "ok: Alt+W, Alt+F, Alt+D pasted, cleaned and copied through the Wayland clipboard"
+
+press alt o
+wait_for_windows "$main_window"$'\n'"$app_id"$'\tPryzmol Wertal\tfloating\tfocused\t[0-9]+x[0-9]+' ||
+  fail "Alt+O showed no About box"
+key Return
+wait_for_windows "${main_window/(focused|-)/focused}" || fail "Enter did not close the About box"
+echo "ok: Alt+O showed the About box and Enter closed it"
+
+press alt k
+ended_with_zero "Alt+K"
+echo "ok: Alt+K ended the program with exit code 0"
+
+# The close box: the compositor asks the window to close.
+start_program
+"${session[@]}" swaymsg '[app_id="'"$app_id"'"] kill' >/dev/null
+ended_with_zero "the close box"
+echo "ok: the close box ended the program with exit code 0"
