@@ -11,38 +11,15 @@ program=$1
 app_id=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-# sway refuses to run as root: as root, the compositor and the program run as
-# an ordinary user of the test's own.
-run_as=()
-if [[ $(id -u) -eq 0 ]]; then
-  user=pw-wayland-test
-  id -u "$user" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" ||
-    id -u "$user" >/dev/null  # another run may have made it meanwhile
-  run_as=(setpriv "--reuid=$user" "--regid=$user" --clear-groups)
-fi
-
+source "$here/../../scripts/wayland-session.sh"
 work=$(mktemp -d)
 cleanup() {
-  for pid in ${clipboard:-} ${app:-} ${compositor:-}; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${clipboard:-} ${app:-}; do kill "$pid" 2>/dev/null || true; done
+  wayland_session_stop
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-[[ -n ${user:-} ]] && chown "$user:" "$work"
-chmod 700 "$work"  # the session's runtime folder: the compositor's sockets
-# The program where that user can surely read it, whatever the path to the build.
-cp "$program" "$work/pryzmol-wertal"
-[[ -n ${user:-} ]] && chown "$user:" "$work/pryzmol-wertal"
-
-cat >"$work/sway.conf" <<'CONF'
-output HEADLESS-1 resolution 1024x768
-xwayland disable
-CONF
-
-# A clean Wayland session: no X display, nothing forced on Qt.
-session=("${run_as[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work"
-  WAYLAND_DISPLAY=wayland-test XDG_SESSION_TYPE=wayland LANG=C.UTF-8)
 
 fail() {
   echo "FAIL: $*"
@@ -51,20 +28,13 @@ fail() {
   exit 1
 }
 
-"${session[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
-compositor=$!
-# sway names its socket wayland-N; the test's own name needs the socket made
-# by sway first, so wait for any and link the test's name to it.
-for _ in $(seq 100); do
-  socket=$(find "$work" -maxdepth 1 -name 'wayland-[0-9]*' -type s | head -1)
-  ipc=$(find "$work" -maxdepth 1 -name 'sway-ipc.*.sock' -type s | head -1)
-  [[ -n $socket && -n $ipc ]] && break
-  sleep 0.1
-done
-[[ -n ${socket:-} && -n ${ipc:-} ]] || fail "sway did not start"
-session=("${session[@]/WAYLAND_DISPLAY=wayland-test/WAYLAND_DISPLAY=$(basename "$socket")}")
-session+=(SWAYSOCK="$ipc")
+wayland_session_start "$work" || fail "sway did not start"
+session=("${wayland_session[@]}")
+# The program where the session's user can surely read it, whatever the path
+# to the build; without the clipboard holder, whose own test covers the text
+# that outlives the program.
+cp "$program" "$work/pryzmol-wertal"
+wayland_session_own "$work/pryzmol-wertal"
 
 windows() { "${session[@]}" swaymsg -t get_tree | "$here/testing/sway_tree.py"; }
 # waits until the windows, one per line, match the extended regular expression $1
