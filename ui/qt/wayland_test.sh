@@ -70,7 +70,7 @@ ended_with_zero() {
   [[ $code -eq 0 ]] || fail "exit code $code after $1"
 }
 
-main_window="$app_id"$'\tPryzmol "Wertal"\tfloating\t(focused|-)\t406x280'
+main_window="$app_id"$'\tPryzmol "Wertal"\txdg_shell\tfloating\t(focused|-)\t406x280'
 start_program() {
   "${session[@]}" "$work/pryzmol-wertal" >"$work/program.log" 2>&1 &
   app=$!
@@ -101,7 +101,7 @@ fi
 echo "ok: Alt+W, Alt+F, Alt+D pasted, cleaned and copied through the Wayland clipboard"
 
 press alt o
-wait_for_windows "$main_window"$'\n'"$app_id"$'\tPryzmol Wertal\tfloating\tfocused\t[0-9]+x[0-9]+' ||
+wait_for_windows "$main_window"$'\n'"$app_id"$'\tPryzmol Wertal\txdg_shell\tfloating\tfocused\t[0-9]+x[0-9]+' ||
   fail "Alt+O showed no About box"
 key Return
 wait_for_windows "${main_window/(focused|-)/focused}" || fail "Enter did not close the About box"
