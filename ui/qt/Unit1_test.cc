@@ -390,6 +390,17 @@ class Unit1Test : public QObject {
     QCOMPARE(close_events.count, 0);
   }
 
+  // The window stays up until the program ends (see TForm1::closeEvent).
+  void theCloseBoxEndsTheEventLoopWithCodeZero() {
+    bool shown_when_closed = false;
+    QTimer::singleShot(0, form_.get(), [this, &shown_when_closed] {
+      form_->close();
+      shown_when_closed = form_->isVisible();
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(shown_when_closed);
+  }
+
   void anExceptionInAHandlerIsShownAndTheProgramGoesOn() {
     const auto failing = QObject::connect(form_->Button1, &QPushButton::clicked,
                                           [] { throw std::runtime_error("awaria testowa"); });
