@@ -1,7 +1,6 @@
 // The window on a scaled screen (run once per QT_SCALE_FACTOR): Qt scales the
 // designed 96-dpi layout as a whole, so the controls keep their proportions,
 // the text is drawn at the screen's resolution, and every caption still fits.
-#include <QFontMetricsF>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -41,6 +40,7 @@ class ScaledWindowTest : public QObject {
   void theWholeWindowIsScaledByTheFactor() {
     QCOMPARE(form_->devicePixelRatioF(), factor_);
     QCOMPARE(form_->size(), QSize(kMainWindow.client_width, kMainWindow.client_height));
+    QCOMPARE(form_->findChildren<QPushButton*>().size(), qsizetype(5));
     // Drawn at the screen's resolution, not drawn small and blown up.
     const QPixmap picture = form_->grab();
     QCOMPARE(picture.devicePixelRatio(), factor_);
@@ -65,32 +65,45 @@ class ScaledWindowTest : public QObject {
     QCOMPARE(widget->geometry(), place);
   }
 
-  // Measured with fractional metrics: at a factor that is not whole, the
-  // glyphs take fractions of a logical pixel that whole-pixel metrics hide.
-  void everyCaptionFitsItsButton() {
-    const QList<QPushButton*> buttons = form_->findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), qsizetype(5));
-    for (QPushButton* button : buttons) {
+  // On the pixels the screen shows: each caption is drawn inside the room the
+  // style gives it, clear of its edges, where the style would cut it off.
+  // The caption's ink is what differs from the same button without a caption.
+  void everyCaptionIsDrawnWhole() {
+    for (QPushButton* button : form_->findChildren<QPushButton*>()) {
       QStyleOptionButton option;
       option.initFrom(button);
       option.text = button->text();
       if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
-      const QRectF room =
+      const QRect room =
           button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-      const QFontMetricsF metrics(button->font(), button);
-      const QString shown = button->accessibleName();
-      QVERIFY(!shown.contains('&'));
-      const qreal width = metrics.horizontalAdvance(shown);
-      const qreal height = metrics.height();
-      QVERIFY2(width <= room.width() && height <= room.height() &&
-                   button->rect().contains(room.toRect()),
-               qPrintable(QStringLiteral("%1 at %2 needs %3x%4, has %5x%6")
-                              .arg(shown)
+      const QImage captioned = button->grab().toImage();
+      const QString caption = button->text();
+      button->setText(QString());
+      const QImage bare = button->grab().toImage();
+      button->setText(caption);
+      QCOMPARE(captioned.size(), bare.size());
+
+      QRect ink;
+      for (int y = 0; y < captioned.height(); ++y) {
+        for (int x = 0; x < captioned.width(); ++x) {
+          if (captioned.pixel(x, y) != bare.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+        }
+      }
+      const QRect area(int(std::ceil(room.left() * factor_)), int(std::ceil(room.top() * factor_)),
+                       int(std::floor(room.width() * factor_)),
+                       int(std::floor(room.height() * factor_)));
+      QVERIFY2(!ink.isEmpty() && area.adjusted(1, 1, -1, -1).contains(ink),
+               qPrintable(QStringLiteral("%1 at %2: ink %3,%4 to %5,%6; room %7,%8 to %9,%10")
+                              .arg(button->accessibleName())
                               .arg(factor_)
-                              .arg(width)
-                              .arg(height)
-                              .arg(room.width())
-                              .arg(room.height())));
+                              .arg(ink.left())
+                              .arg(ink.top())
+                              .arg(ink.right())
+                              .arg(ink.bottom())
+                              .arg(area.left())
+                              .arg(area.top())
+                              .arg(area.right())
+                              .arg(area.bottom())));
     }
   }
 };
