@@ -57,6 +57,14 @@ paste_format_copy() {  # X11 window to type into
   pids+=($!)
   sleep 0.5
   xdotool windowfocus --sync "$1"
+  if [[ -n $desktop ]]; then
+    # Inside the Wine desktop the keys go to its active window: make it ours
+    # with a click into the text box.
+    local _class left top right bottom
+    read -r _class left top right bottom < <(in_desktop "$probe" places | grep '^Edit ')
+    xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+    sleep 0.5
+  fi
   local key
   for key in alt+w alt+f alt+d; do
     xdotool key "$key"
