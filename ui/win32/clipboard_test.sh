@@ -180,8 +180,8 @@ cases=(
   "10 MB while another process reads it|case_huge_with_other_reader|new"
 )
 
-# Copy: the program's 10 MB text read by two X11 processes at once, then by
-# one alone and by a Windows program. Wine hands the text to X11 readers
+# Copy: the program's 10 MB text read by two X11 processes at once, by one
+# killed while it reads, then by one alone and by a Windows program. Wine hands the text to X11 readers
 # itself, in one piece (no increments); of two readers at once, Wine 8
 # serves the first and leaves the second waiting for good. That is Wine's
 # side, out of the program's reach, so the test holds it to what matters:
@@ -218,6 +218,13 @@ case_copy_read_by_two() {
   done
   echo "   of two readers at once, $whole got the whole text and $((2 - whole)) nothing"
   [[ $whole -ge 1 ]] || { echo "neither reader got the text" >&2; return 1; }
+  win "$probe" idle 60
+  # A reader that is gone before the text reaches it harms nothing.
+  xclip -selection clipboard -out >/dev/null 2>&1 &
+  local vanishing=$!
+  sleep 0.05
+  kill -9 "$vanishing" 2>/dev/null || true
+  wait "$vanishing" 2>/dev/null || true
   win "$probe" idle 60
   local try
   for try in 1 2 3 4 5; do
