@@ -16,7 +16,10 @@ dpi=$4
 [[ -n ${DISPLAY:-} ]] || { echo "no X display: set DISPLAY" >&2; exit 1; }
 key='HKCU\Control Panel\Desktop'
 "$loader" reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-trap '"$loader" reg delete "$key" /v LogPixels /f >/dev/null 2>&1 || true' EXIT
+put_back() { "$loader" reg delete "$key" /v LogPixels /f >/dev/null 2>&1 || true; }
+# Also when CTest stops it: the setting would outlive the run in the prefix.
+trap put_back EXIT
+trap 'exit 1' INT TERM
 
 seen=$("$loader" "$probe" dpi | tr -d '\r\n')
 if [[ $seen != "$dpi" ]]; then
