@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wayland-session.sh"
 work=$(mktemp -d)
 cleanup() {
-  for pid in ${clipboard:-} ${app:-}; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${clipboard:-} ${app:-} ${keyboard:-}; do kill "$pid" 2>/dev/null || true; done
   wayland_session_stop
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -30,6 +30,12 @@ fail() {
 
 wayland_session_start "$work" || fail "sway did not start"
 session=("${wayland_session[@]}")
+# A keyboard that stays while the test runs. The headless seat has none of its
+# own, so each key injector's virtual keyboard was the seat's first: the seat
+# gained a keyboard and lost it again around every press, and the program,
+# setting its keyboard up anew each time, lost presses or typed Alt+W as "w".
+"${session[@]}" wtype -s 3600000 &
+keyboard=$!
 # The program where the session's user can surely read it, whatever the path
 # to the build; without the clipboard holder, whose own test covers the text
 # that outlives the program.
@@ -48,13 +54,9 @@ wait_for_windows() {
   echo "expected windows: $1"; echo "seen:"; echo "$seen"
   return 1
 }
-# Each chord in a virtual keyboard of its own, with the modifier pressed and
-# released as events apart: sent in one burst, Alt reached the program after
-# the letter, or not at all, and the letter was typed as text.
-# A single key gets the same pause first: the keyboard's first event came too
-# early for the program while the compositor handed the focus over to it.
-press() { "${session[@]}" wtype -M "$1" -s 100 -k "$2" -s 100 -m "$1"; sleep 0.3; }
-key() { "${session[@]}" wtype -s 100 -k "$1"; sleep 0.3; }
+# Each press is a virtual keyboard of its own, next to the lasting one.
+press() { "${session[@]}" wtype -M "$1" -k "$2" -m "$1"; sleep 0.3; }
+key() { "${session[@]}" wtype -k "$1"; sleep 0.3; }
 clipboard_put() {
   [[ -n ${clipboard:-} ]] && kill "$clipboard" 2>/dev/null && wait "$clipboard" 2>/dev/null
   printf '%s' "$1" | "${session[@]}" wl-copy --foreground >/dev/null 2>&1 &
@@ -81,11 +83,6 @@ start_program() {
 start_program
 echo "ok: a native Wayland window: app id $app_id, caption, fixed size, focused"
 
-# Nothing on the clipboard: Wklej does nothing and the program goes on.
-"${session[@]}" wl-copy --clear
-press alt w
-kill -0 "$app" 2>/dev/null || fail "Wklej with an empty clipboard ended the program"
-
 quoted=$'> Dzień dobry,\n> > czy spotkanie w środę jest aktualne?\n>> Zażółć gęślą jaźń -> ok\n> \n'
 expected=$'Dzień dobry,\nczy spotkanie w środę jest aktualne?\nZażółć gęślą jaźń -ok\n\n'
 clipboard_put "$quoted"
@@ -99,6 +96,18 @@ if [[ $cleaned != "$expected" ]]; then
   fail "the clipboard does not hold the cleaned passage"
 fi
 echo "ok: Alt+W, Alt+F, Alt+D pasted, cleaned and copied through the Wayland clipboard"
+
+# Nothing on the clipboard: Wklej leaves the text as it was and the program
+# goes on (a second copy shows the text box unchanged).
+kill "$clipboard" 2>/dev/null && wait "$clipboard" 2>/dev/null
+clipboard=
+"${session[@]}" wl-copy --clear
+[[ -z $(clipboard_get) ]] || fail "the clipboard could not be emptied"
+press alt w
+kill -0 "$app" 2>/dev/null || fail "Wklej with an empty clipboard ended the program"
+press alt d
+[[ "$(clipboard_get; printf x)" == "${expected}x" ]] || fail "Wklej with an empty clipboard changed the text"
+echo "ok: Alt+W with an empty clipboard changed nothing"
 
 press alt o
 wait_for_windows "$main_window"$'\n'"$app_id"$'\tPryzmol Wertal\txdg_shell\tfloating\tfocused\t[0-9]+x[0-9]+' ||
