@@ -36,11 +36,10 @@ session=("${wayland_session[@]}")
 # setting its keyboard up anew each time, lost presses or typed Alt+W as "w".
 "${session[@]}" wtype -s 3600000 &
 keyboard=$!
-# The program where the session's user can surely read it, whatever the path
-# to the build; without the clipboard holder, whose own test covers the text
-# that outlives the program.
-cp "$program" "$work/pryzmol-wertal"
-wayland_session_own "$work/pryzmol-wertal"
+# The program and its clipboard holder where the session's user can surely
+# read them, whatever the path to the build.
+cp "$program" "$(dirname "$program")/pryzmol-wertal-clipboard-holder" "$work/"
+wayland_session_own "$work/pryzmol-wertal" "$work/pryzmol-wertal-clipboard-holder"
 
 windows() { "${session[@]}" swaymsg -t get_tree | "$here/testing/sway_tree.py"; }
 # waits until the windows, one per line, match the extended regular expression $1
@@ -119,9 +118,19 @@ echo "ok: Alt+O showed the About box and Enter closed it"
 press alt k
 ended_with_zero "Alt+K"
 echo "ok: Alt+K ended the program with exit code 0"
+[[ "$(clipboard_get; printf x)" == "${expected}x" ]] || fail "the copied text ended with the program"
+echo "ok: the copied text outlives the program"
 
 # The close box: the compositor asks the window to close.
+clipboard_put "Nowy tekst"
 start_program
+press alt w
+press alt d
 "${session[@]}" swaymsg '[app_id="'"$app_id"'"] kill' >/dev/null
 ended_with_zero "the close box"
 echo "ok: the close box ended the program with exit code 0"
+[[ $(clipboard_get) == "Nowy tekst" ]] || fail "the copied text ended with the program (close box)"
+clipboard_put "inny"
+for _ in $(seq 10); do pgrep -f "$work/pryzmol-wertal-clipboard-holder" >/dev/null || break; sleep 0.1; done
+if pgrep -f "$work/pryzmol-wertal-clipboard-holder" >/dev/null; then fail "the holder outlived the next copy by a second"; fi
+echo "ok: after the close box the copied text stays until another program copies"
