@@ -13,9 +13,9 @@
 # After each case a well-behaved owner's text must paste normally.
 #
 #   clipboard_test.sh WINE_LOADER PROGRAM WINDOW_PROBE CLIPBOARD_READER OWNER_SOURCE
-# OWNER_SOURCE is testing/x11_clipboard_owner.c, built here with the host's C
+# OWNER_SOURCE is testing/x11_clipboard_peer.cc, built here with the host's C++
 # compiler. Needs DISPLAY and a Wine session (scripts/test-stages/20-win32),
-# xdotool, xclip, cc and the X11 headers. PW_CLIPBOARD_CASE=TEXT runs only
+# xdotool, xclip, c++ and the XCB headers. PW_CLIPBOARD_CASE=TEXT runs only
 # the cases whose names contain TEXT.
 set -euo pipefail
 loader=$1
@@ -25,7 +25,7 @@ reader=$4
 owner_source=$5
 
 [[ -n ${DISPLAY:-} ]] || { echo "no X display: set DISPLAY" >&2; exit 1; }
-for tool in xdotool xclip cc; do
+for tool in xdotool xclip c++; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 
@@ -46,7 +46,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cc -std=c11 -O2 -o "$work/owner" "$owner_source" -lX11
+c++ -std=c++20 -O2 -o "$work/owner" "$owner_source" -lxcb
 
 printf 'Stary tekst: zażółć gęślą jaźń\n' >"$work/old"
 printf 'Nowy tekst: chrząszcz brzmi w trzcinie\n' >"$work/new"
@@ -63,7 +63,7 @@ memo_text() { win "$probe" text | tr -d '\r'; }
 
 # Serves a file on the clipboard from an X11 owner in the background.
 own_clipboard() {
-  "$work/owner" "$@" >"$work/owner.log" &
+  "$work/owner" owner "${@:2}" <"$1" >"$work/owner.log" &
   helpers+=($!)
   for _ in $(seq 50); do
     grep -q ready "$work/owner.log" 2>/dev/null && break

@@ -40,7 +40,7 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r text forms refused <<<"$entry"
-  previous=$("$peer" owner)
+  previous=$("$peer" owner-window)
   printf '%s' "$text" | "$holder" x11 "$previous" >"$work/out" 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do [[ $(cat "$work/out") == ok ]] && break; sleep 0.1; done
