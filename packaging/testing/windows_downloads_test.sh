@@ -58,7 +58,7 @@ fi
 
 virtual_display_start 1280x1024x24
 export WINEPREFIX=$PWD/build/pkg-win32/wine
-export WINEARCH=win32 WINELOADER=$wine_loader WINEDEBUG=-all
+export WINEARCH=win32 WINELOADER=$wine_loader WINEDEBUG=-all LC_ALL=C.UTF-8  # as in wine_session.sh
 # No Mono or Gecko installer; no menu entries in this machine's own desktop
 # for the shortcuts the installer makes.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

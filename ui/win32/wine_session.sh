@@ -26,6 +26,9 @@ wine_session_start() {
   export WINEARCH=$wine_arch
   export WINELOADER=$wine_loader
   export WINEDEBUG=-all
+  # Wine takes the encoding of file names from the locale: a machine with none
+  # set would leave it unable to open a file named in Polish.
+  export LC_ALL=C.UTF-8
   export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer
 
   wineserver -k 2>/dev/null || true
