@@ -82,6 +82,34 @@ start_program() {
 start_program
 echo "ok: a native Wayland window: app id $app_id, caption, fixed size, focused"
 
+# Paste and Copy as the user meets them. The Alt keys click without taking
+# the focus, so the text box keeps it throughout.
+# case | keys after "abcd" with the caret at its start | the keys | the text box afterwards | the clipboard afterwards
+everyday_cases=(
+  "paste at the caret|Right Right|alt+w|abXYcd|XY"
+  "paste twice|Right Right|alt+w alt+w|abXYXYcd|XY"
+  "paste over the selection|Right shift+Right shift+Right|alt+w|aXYd|XY"
+  "copy with part selected takes the whole text|Right shift+Right|alt+d|abcd|abcd"
+  "copy, then paste puts the whole text back|Right shift+Right|alt+d alt+w|abcd|abcd"
+)
+chord() {  # MOD+KEY or KEY
+  if [[ $1 == *+* ]]; then press "${1%%+*}" "${1#*+}"; else key "$1"; fi
+}
+for entry in "${everyday_cases[@]}"; do
+  IFS='|' read -r name caret keys expected_box expected_clipboard <<<"$entry"
+  clipboard_put XY
+  press ctrl a
+  "${session[@]}" wtype abcd
+  press ctrl Home
+  for k in $caret $keys; do chord "$k"; done
+  [[ $(clipboard_get) == "$expected_clipboard" ]] || fail "$name: the clipboard holds '$(clipboard_get)'"
+  press alt d
+  [[ $(clipboard_get) == "$expected_box" ]] || fail "$name: the text box holds '$(clipboard_get)'"
+  echo "ok: $name"
+done
+press ctrl a
+key BackSpace
+
 quoted=$'> Dzień dobry,\n> > czy spotkanie w środę jest aktualne?\n>> Zażółć gęślą jaźń -> ok\n> \n'
 expected=$'Dzień dobry,\nczy spotkanie w środę jest aktualne?\nZażółć gęślą jaźń -ok\n\n'
 clipboard_put "$quoted"
