@@ -45,17 +45,6 @@ QIcon MainIcon() {
   return icon;
 }
 
-// What a screen reader says for a caption: the '&' that marks the Alt letter
-// is not spoken, a doubled "&&" stands for one '&'.
-QString SpokenCaption(const QString& caption) {
-  QString spoken;
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) ++i;
-    spoken += caption[i];
-  }
-  return spoken;
-}
-
 // Qt presents a plain top-level widget as a client area; screen readers
 // announce a window, by its caption, when it has the role of one.
 QAccessibleInterface* MainWindowAccessible(const QString& class_name, QObject* object) {
@@ -112,7 +101,6 @@ void TForm1::buildFromDesign() {
     widget->setGeometry(item.place.left, item.place.top, item.place.width, item.place.height);
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       button->setText(FromUtf8(item.caption));
-      button->setAccessibleName(SpokenCaption(button->text()));
       // Enter clicks the button that has the focus; no button is the default.
       button->setAutoDefault(true);
       void (TForm1::*handler)() = nullptr;
@@ -139,6 +127,8 @@ void TForm1::buildFromDesign() {
     }
   }
 
+  // Qt names each button by its caption, without the Alt mark; the text box
+  // has no caption to be named by.
   Memo1->setAccessibleName(FromUtf8(kTextBoxName));
 
   QWidget* previous = nullptr;
