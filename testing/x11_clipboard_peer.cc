@@ -22,48 +22,36 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "ui/qt/clipboard_holder/xcb_selection.h"
+
 namespace {
+
+using namespace pryzmol::ui::qt::x11;
 
 constexpr std::size_t kPiece = 64 * 1024;
 
 xcb_connection_t* connection;
 xcb_window_t window;
 
-template <typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* reply) {
-  return {reply, &std::free};
-}
-
 xcb_atom_t Atom(std::string_view name) {
-  auto reply = Owned(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-      nullptr));
-  if (!reply) std::exit(3);
-  return reply->atom;
+  const xcb_atom_t atom = InternAtom(connection, name);
+  if (atom == XCB_ATOM_NONE) std::exit(3);
+  return atom;
 }
 
-xcb_window_t SelectionOwner(xcb_atom_t selection) {
-  auto reply = Owned(xcb_get_selection_owner_reply(
-      connection, xcb_get_selection_owner(connection, selection), nullptr));
-  return reply ? reply->owner : xcb_window_t{XCB_NONE};
-}
-
-std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> NextEvent() {
+XcbOwned<xcb_generic_event_t> NextEvent() {
   xcb_generic_event_t* event = xcb_wait_for_event(connection);
   if (!event) std::exit(4);
   return Owned(event);
@@ -76,15 +64,7 @@ void Own(xcb_atom_t selection) {
 }
 
 void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property) {
-  std::array<char, 32> buffer{};
-  auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(buffer.data());
-  notify->response_type = XCB_SELECTION_NOTIFY;
-  notify->time = request.time;
-  notify->requestor = request.requestor;
-  notify->selection = request.selection;
-  notify->target = request.target;
-  notify->property = property;
-  xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, buffer.data());
+  SendSelectionNotify(connection, request, property);
   xcb_flush(connection);
 }
 
@@ -233,7 +213,7 @@ int main(int argc, char** argv) {
     return ClipboardOwner(std::move(text), delay_ms, vanish_after).Run();
   }
   if (mode == "manager" && argc == 3) return Manager(argv[2]);
-  const xcb_window_t owner = SelectionOwner(Atom("CLIPBOARD"));
+  const xcb_window_t owner = SelectionOwner(connection, Atom("CLIPBOARD"));
   if (mode == "owner-window") {
     std::cout << owner << std::endl;
     return 0;

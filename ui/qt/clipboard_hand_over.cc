@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#ifdef PW_HAVE_X11
+#ifdef PW_HAVE_CLIPBOARD_HOLDER
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,7 +29,7 @@ extern char** environ;
 #endif
 
 namespace pryzmol::ui::qt {
-#ifdef PW_HAVE_X11
+#ifdef PW_HAVE_CLIPBOARD_HOLDER
 namespace {
 
 // Beside the program in the build folder; in its libexec folder once installed.
@@ -56,10 +56,10 @@ bool SendAll(int socket, const QByteArray& bytes) {
   return shutdown(socket, SHUT_WR) == 0;
 }
 
-// The holder may first ask for our own clipboard text (on Wayland it checks
-// that the clipboard still holds it), so events go on while we wait; input
-// does not.
-bool HolderSaidOk(int socket) {
+// Until the holder has the clipboard (it says "ok"), gives up or runs out of
+// time. It may first ask for our own clipboard text (on Wayland it checks that
+// the clipboard still holds it), so events go on while we wait; input does not.
+void WaitForHolder(int socket) {
   QEventLoop loop;
   QByteArray answer;
   QSocketNotifier from_holder(socket, QSocketNotifier::Read);
@@ -71,14 +71,14 @@ bool HolderSaidOk(int socket) {
   });
   QTimer::singleShot(kHolderAnswerTime, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return answer == "ok\n";
 }
 
 // The holder runs in a session of its own, so that it outlives the terminal
-// the program may have been started from; the text goes over a socket.
-bool StartHolder(const QString& program, const QStringList& arguments, const QByteArray& text) {
+// the program may have been started from (QProcess would end it with the
+// program); the text goes over a socket.
+void StartHolder(const QString& program, const QStringList& arguments, const QByteArray& text) {
   std::array<int, 2> sockets{};
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) return false;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) return;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
@@ -102,9 +102,8 @@ bool StartHolder(const QString& program, const QStringList& arguments, const QBy
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(sockets[1]);
-  const bool ok = spawned == 0 && SendAll(sockets[0], text) && HolderSaidOk(sockets[0]);
+  if (spawned == 0 && SendAll(sockets[0], text)) WaitForHolder(sockets[0]);
   close(sockets[0]);
-  return ok;
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 # does not answer, the paste brings nothing, and that is what is expected.
 # After each case a well-behaved owner's text must paste normally.
 #
-#   clipboard_test.sh WINE_LOADER PROGRAM WINDOW_PROBE CLIPBOARD_READER OWNER_SOURCE
-# OWNER_SOURCE is testing/x11_clipboard_peer.cc, built here with the host's C++
-# compiler. Needs DISPLAY and a Wine session (scripts/test-stages/20-win32),
+#   clipboard_test.sh WINE_LOADER PROGRAM WINDOW_PROBE CLIPBOARD_READER SOURCE_ROOT
+# The other side is the tests' clipboard peer (testing/x11_clipboard_peer.cc in
+# SOURCE_ROOT), built here with the host's C++ compiler. Needs DISPLAY and a Wine session (scripts/test-stages/20-win32),
 # xdotool, xclip, c++ and the XCB headers. PW_CLIPBOARD_CASE=TEXT runs only
 # the cases whose names contain TEXT.
 set -euo pipefail
@@ -22,7 +22,7 @@ loader=$1
 program=$2
 probe=$3
 reader=$4
-owner_source=$5
+source_root=$5
 
 [[ -n ${DISPLAY:-} ]] || { echo "no X display: set DISPLAY" >&2; exit 1; }
 for tool in xdotool xclip c++; do
@@ -46,7 +46,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-c++ -std=c++20 -O2 -o "$work/owner" "$owner_source" -lxcb
+c++ -std=c++20 -O2 -I"$source_root" -o "$work/owner" "$source_root/testing/x11_clipboard_peer.cc" \
+  "$source_root/ui/qt/clipboard_holder/xcb_selection.cc" -lxcb
 
 printf 'Stary tekst: zażółć gęślą jaźń\n' >"$work/old"
 printf 'Nowy tekst: chrząszcz brzmi w trzcinie\n' >"$work/new"

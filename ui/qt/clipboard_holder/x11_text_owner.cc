@@ -3,12 +3,11 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "ui/qt/clipboard_holder/xcb_selection.h"
 
 namespace pryzmol::ui::qt::x11 {
 namespace {
@@ -18,44 +17,6 @@ using Clock = std::chrono::steady_clock;
 // A reader that stops fetching a large text for this long is given up, so
 // that a vanished reader costs nothing but a little memory for a while.
 constexpr auto kStalledTransfer = std::chrono::seconds(30);
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> Owned(Reply* reply) {
-  return ReplyPtr<Reply>(reply, &std::free);
-}
-
-xcb_atom_t Intern(xcb_connection_t* connection, std::string_view name) {
-  auto reply = Owned(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-      nullptr));
-  if (!reply) return XCB_ATOM_NONE;
-  return reply->atom;
-}
-
-xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection) {
-  auto reply = Owned(xcb_get_selection_owner_reply(
-      connection, xcb_get_selection_owner(connection, selection), nullptr));
-  if (!reply) return XCB_WINDOW_NONE;
-  return reply->owner;
-}
-
-void Notify(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
-            xcb_atom_t property) {
-  // Events travel as 32 bytes whatever their type.
-  std::array<char, 32> buffer{};
-  auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(buffer.data());
-  notify->response_type = XCB_SELECTION_NOTIFY;
-  notify->time = request.time;
-  notify->requestor = request.requestor;
-  notify->selection = request.selection;
-  notify->target = request.target;
-  notify->property = property;
-  xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, buffer.data());
-}
 
 }  // namespace
 
@@ -86,15 +47,15 @@ TextOwner::TextOwner(xcb_connection_t* connection, xcb_screen_t* screen, std::st
   xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   atoms_ = {
-      .clipboard = Intern(connection_, "CLIPBOARD"),
-      .targets = Intern(connection_, "TARGETS"),
-      .timestamp = Intern(connection_, "TIMESTAMP"),
-      .incr = Intern(connection_, "INCR"),
-      .utf8_string = Intern(connection_, "UTF8_STRING"),
-      .text = Intern(connection_, "TEXT"),
-      .mime_utf8 = Intern(connection_, "text/plain;charset=utf-8"),
-      .mime_plain = Intern(connection_, "text/plain"),
-      .time_probe = Intern(connection_, "_PRYZMOL_WERTAL_TIME"),
+      .clipboard = InternAtom(connection_, "CLIPBOARD"),
+      .targets = InternAtom(connection_, "TARGETS"),
+      .timestamp = InternAtom(connection_, "TIMESTAMP"),
+      .incr = InternAtom(connection_, "INCR"),
+      .utf8_string = InternAtom(connection_, "UTF8_STRING"),
+      .text = InternAtom(connection_, "TEXT"),
+      .mime_utf8 = InternAtom(connection_, "text/plain;charset=utf-8"),
+      .mime_plain = InternAtom(connection_, "text/plain"),
+      .time_probe = InternAtom(connection_, "_PRYZMOL_WERTAL_TIME"),
   };
   // Pieces well below the server's request limit: a reader never waits long
   // for one, and a single reply never has to be huge.
@@ -182,7 +143,7 @@ void TextOwner::Answer(const xcb_selection_request_event_t& request) {
   const xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
   const bool too_early = request.time != XCB_CURRENT_TIME && request.time < owned_since_;
   if (request.selection != atoms_.clipboard || too_early) {
-    Notify(connection_, request, XCB_ATOM_NONE);
+    SendSelectionNotify(connection_, request, XCB_ATOM_NONE);
     return;
   }
   if (request.target == atoms_.targets) {
@@ -192,15 +153,15 @@ void TextOwner::Answer(const xcb_selection_request_event_t& request) {
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
                         XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(targets.size()),
                         targets.data());
-    Notify(connection_, request, property);
+    SendSelectionNotify(connection_, request, property);
   } else if (request.target == atoms_.timestamp) {
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property,
                         XCB_ATOM_INTEGER, 32, 1, &owned_since_);
-    Notify(connection_, request, property);
+    SendSelectionNotify(connection_, request, property);
   } else if (const xcb_atom_t type = TypeFor(request.target); type != XCB_ATOM_NONE) {
     SendText(request, property, type);
   } else {
-    Notify(connection_, request, XCB_ATOM_NONE);
+    SendSelectionNotify(connection_, request, XCB_ATOM_NONE);
   }
 }
 
@@ -209,7 +170,7 @@ void TextOwner::SendText(const xcb_selection_request_event_t& request, xcb_atom_
   if (text_.size() <= chunk_size_) {
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
                         static_cast<std::uint32_t>(text_.size()), text_.data());
-    Notify(connection_, request, property);
+    SendSelectionNotify(connection_, request, property);
     return;
   }
   // INCR: the reader deletes the property each time it has taken a piece;
@@ -220,7 +181,7 @@ void TextOwner::SendText(const xcb_selection_request_event_t& request, xcb_atom_
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, atoms_.incr,
                       32, 1, &size);
   transfers_[{request.requestor, property}] = Transfer{type, 0, Clock::now()};
-  Notify(connection_, request, property);
+  SendSelectionNotify(connection_, request, property);
 }
 
 void TextOwner::Continue(const xcb_property_notify_event_t& event) {
