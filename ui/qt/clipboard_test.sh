@@ -109,15 +109,8 @@ in_box() {
 printf 'XY' >"$work/xy"
 
 start_program
-# case | caret and selection in "abcd" | keys | the text box afterwards | the clipboard afterwards
-everyday_cases=(
-  "paste at the caret|Right Right|alt+w|abXYcd|XY"
-  "paste twice|Right Right|alt+w alt+w|abXYXYcd|XY"
-  "paste over the selection|Right shift+Right shift+Right|alt+w|aXYd|XY"
-  "copy with part selected takes the whole text|Right shift+Right|alt+d|abcd|abcd"
-  "copy, then paste puts the whole text back|Right shift+Right|alt+d alt+w|abcd|abcd"
-)
-for entry in "${everyday_cases[@]}"; do
+source "$(dirname "$0")/testing/everyday_clipboard_cases.sh"
+for entry in "${everyday_clipboard_cases[@]}"; do
   IFS='|' read -r name caret keys expected clipboard <<<"$entry"
   own "$work/xy"
   # shellcheck disable=SC2086 # the keys are words

@@ -82,20 +82,12 @@ start_program() {
 start_program
 echo "ok: a native Wayland window: app id $app_id, caption, fixed size, focused"
 
-# Paste and Copy as the user meets them. The Alt keys click without taking
-# the focus, so the text box keeps it throughout.
-# case | keys after "abcd" with the caret at its start | the keys | the text box afterwards | the clipboard afterwards
-everyday_cases=(
-  "paste at the caret|Right Right|alt+w|abXYcd|XY"
-  "paste twice|Right Right|alt+w alt+w|abXYXYcd|XY"
-  "paste over the selection|Right shift+Right shift+Right|alt+w|aXYd|XY"
-  "copy with part selected takes the whole text|Right shift+Right|alt+d|abcd|abcd"
-  "copy, then paste puts the whole text back|Right shift+Right|alt+d alt+w|abcd|abcd"
-)
+# The Alt keys click without taking the focus, so the text box keeps it.
+source "$here/testing/everyday_clipboard_cases.sh"
 chord() {  # MOD+KEY or KEY
   if [[ $1 == *+* ]]; then press "${1%%+*}" "${1#*+}"; else key "$1"; fi
 }
-for entry in "${everyday_cases[@]}"; do
+for entry in "${everyday_clipboard_cases[@]}"; do
   IFS='|' read -r name caret keys expected_box expected_clipboard <<<"$entry"
   clipboard_put XY
   press ctrl a
