@@ -12,13 +12,11 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
-#include <optional>
 #include <string_view>
 
 #include "ui/fixed_texts.h"
 #include "ui/format_command.h"
 #include "ui/main_window_design.h"
-#include "ui/qt/clipboard_text.h"
 #include "ui/qt/qt_text.h"
 
 namespace pryzmol::ui::qt {
@@ -156,13 +154,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
-  // Not the text box's own paste: it trusts the clipboard's list of formats,
-  // and crashed on the empty list that an empty clipboard or an owner that
-  // does not answer leaves behind.
-  const std::optional<QString> text = ClipboardText();
-  if (!text) return;
-  Memo1->insertPlainText(*text);  // over the selection, as one edit that Ctrl+Z undoes
-  Memo1->ensureCursorVisible();
+  Memo1->pasteFromClipboard();
 }
 
 void TForm1::Button3Click() {

@@ -3,6 +3,8 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
@@ -248,33 +250,58 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Memo1->text(), quoted);
   }
 
+  // Every way the clipboard's text comes in; the middle click needs a
+  // platform with a selection and is driven on X11 end to end.
+  static QStringList pasteWays() { return {"Wklej", "Ctrl+V", "Shift+Insert", "context menu"}; }
+  void pasteBy(const QString& way) {
+    if (way == "Wklej") return click(form_->Button2);
+    form_->Memo1->setFocus();
+    if (way == "Ctrl+V") return QTest::keyClick(form_->Memo1, Qt::Key_V, Qt::ControlModifier);
+    if (way == "Shift+Insert") {
+      return QTest::keyClick(form_->Memo1, Qt::Key_Insert, Qt::ShiftModifier);
+    }
+    std::unique_ptr<QMenu> menu(form_->Memo1->createStandardContextMenu());
+    QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    QVERIFY(paste);
+    if (paste->isEnabled()) paste->trigger();
+  }
+
   void pasteReplacesTheSelectionOrInsertsAtTheCaret_data() {
+    QTest::addColumn<QString>("way");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
     QTest::addColumn<int>("times");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("selection") << 1 << 3 << 1 << "aXYd";
-    QTest::newRow("caret") << 2 << -1 << 1 << "abXYcd";
-    QTest::newRow("twice") << 2 << -1 << 2 << "abXYXYcd";
+    for (const QString& way : pasteWays()) {
+      QTest::addRow("%s: selection", qPrintable(way)) << way << 1 << 3 << 1 << "aXYd";
+      QTest::addRow("%s: caret", qPrintable(way)) << way << 2 << -1 << 1 << "abXYcd";
+      QTest::addRow("%s: twice", qPrintable(way)) << way << 2 << -1 << 2 << "abXYXYcd";
+    }
   }
   void pasteReplacesTheSelectionOrInsertsAtTheCaret() {
+    QFETCH(QString, way);
     QFETCH(int, start);
     QFETCH(int, end);
     QFETCH(int, times);
     QFETCH(QString, expected);
     QGuiApplication::clipboard()->setText("XY");
     setText("abcd", start, end);
-    for (int i = 0; i < times; ++i) click(form_->Button2);
+    for (int i = 0; i < times; ++i) pasteBy(way);
     QCOMPARE(form_->Memo1->text(), expected);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("XY"));
   }
 
+  void pasteTakesTheTextRawAsOneUndoableEdit_data() {
+    QTest::addColumn<QString>("way");
+    for (const QString& way : pasteWays()) QTest::newRow(qPrintable(way)) << way;
+  }
   void pasteTakesTheTextRawAsOneUndoableEdit() {
+    QFETCH(QString, way);
     auto* offered = new OfferedMimeData;
     offered->setText(QString::fromUtf8("Zażółć\u00A0gęślą\r\njaźń"));
     QGuiApplication::clipboard()->setMimeData(offered);
     setText("abcd", 1, 3);
-    click(form_->Button2);
+    pasteBy(way);
     QCOMPARE(form_->Memo1->text(), QString::fromUtf8("aZażółć\u00A0gęślą\njaźńd"));
     QVERIFY(offered->fetched_while_busy);
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -283,30 +310,84 @@ class Unit1Test : public QObject {
     QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
   }
 
-  void pasteOfNoUsableTextChangesNothing_data() {
+  // What is offered but is no text to take: an empty clipboard, or an owner
+  // that does not answer, leaves an empty list of formats.
+  static void addOffersWithoutText() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("data");
-    QTest::newRow("an image only") << "image/png" << QByteArray("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray files("file:///home/ala/list.txt\r\n");
+    QTest::newRow("an image only") << "image/png" << png;
     QTest::newRow("an empty text") << "text/plain" << QByteArray();
     QTest::newRow("no formats at all") << QString() << QByteArray();
+    QTest::newRow("a file from a file manager") << "text/uri-list" << files;
   }
+  static QMimeData* offerWithoutText(const QString& format, const QByteArray& data) {
+    auto* offered = new QMimeData;
+    if (!format.isEmpty()) offered->setData(format, data);
+    // A file manager names the files as text too.
+    if (format == "text/uri-list") offered->setText(QStringLiteral("/home/ala/list.txt"));
+    return offered;
+  }
+
+  void pasteOfNoUsableTextChangesNothing_data() { addOffersWithoutText(); }
   void pasteOfNoUsableTextChangesNothing() {
     QFETCH(QString, format);
     QFETCH(QByteArray, data);
-    auto* offered = new QMimeData;
-    if (!format.isEmpty()) offered->setData(format, data);
-    QGuiApplication::clipboard()->setMimeData(offered);
-    setText("abcd", 1, 3);
-    click(form_->Button2);
-    QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
-    QCOMPARE(form_->Memo1->textCursor().anchor(), 1);
-    QCOMPARE(form_->Memo1->textCursor().position(), 3);
-    QVERIFY(!QGuiApplication::overrideCursor());
+    for (const QString& way : pasteWays()) {
+      QGuiApplication::clipboard()->setMimeData(offerWithoutText(format, data));
+      setText("abcd", 1, 3);
+      pasteBy(way);
+      QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
+      QCOMPARE(form_->Memo1->textCursor().anchor(), 1);
+      QCOMPARE(form_->Memo1->textCursor().position(), 3);
+      QVERIFY(!QGuiApplication::overrideCursor());
+    }
   }
 
   void pasteWithoutTextOnTheClipboardDoesNothing() {
-    setText("abcd", 2);
-    click(form_->Button2);
+    for (const QString& way : pasteWays()) {
+      QGuiApplication::clipboard()->clear();
+      setText("abcd", 2);
+      pasteBy(way);
+      QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
+    }
+  }
+
+  // Drags `offered` over the text box and drops it before character `at`;
+  // whether the box took the drag.
+  bool dropAt(QMimeData* offered, int at) {
+    QWidget* viewport = form_->Memo1->viewport();
+    QTextCursor place = form_->Memo1->textCursor();
+    place.setPosition(at);
+    const QPoint point = form_->Memo1->cursorRect(place).center() + QPoint(1, 0);
+    QDragEnterEvent enter(point, Qt::CopyAction, offered, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (enter.isAccepted()) {
+      QDropEvent drop(point, Qt::CopyAction, offered, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &drop);
+    }
+    return enter.isAccepted();
+  }
+
+  void dropOfTextInsertsItWhereItFalls() {
+    QMimeData offered;
+    offered.setText(QString::fromUtf8("Zażółć\u00A0"));
+    setText("abcd", 0);
+    QVERIFY(dropAt(&offered, 2));
+    QCOMPARE(form_->Memo1->text(), QString::fromUtf8("abZażółć\u00A0cd"));
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
+  }
+
+  void dropOfNoUsableTextIsRefused_data() { addOffersWithoutText(); }
+  void dropOfNoUsableTextIsRefused() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, data);
+    std::unique_ptr<QMimeData> offered(offerWithoutText(format, data));
+    setText("abcd", 1, 3);
+    dropAt(offered.get(), 2);
     QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
   }
 

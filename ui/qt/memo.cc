@@ -2,12 +2,18 @@
 
 #include <QBrush>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <optional>
+
+#include "ui/qt/busy_pointer.h"
+#include "ui/qt/mime_text.h"
 
 namespace pryzmol::ui::qt {
 namespace {
@@ -65,6 +71,38 @@ void Memo::replaceAllUndoably(const QString& text) {
   cursor.insertText(text);
   cursor.endEditBlock();
   setTextCursor(cursor);
+}
+
+void Memo::pasteFromClipboard() {
+  const BusyPointer busy;
+  paste();
+}
+
+bool Memo::canInsertFromMimeData(const QMimeData* source) const {
+  return OffersPlainText(source);
+}
+
+void Memo::insertFromMimeData(const QMimeData* source) {
+  const std::optional<QString> text = PlainTextOf(source);
+  if (!text) return;
+  QTextCursor cursor = textCursor();
+  cursor.beginEditBlock();
+  cursor.insertText(*text);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+void Memo::keyPressEvent(QKeyEvent* event) {
+  std::optional<BusyPointer> busy;
+  if (event->matches(QKeySequence::Paste)) busy.emplace();
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void Memo::mouseReleaseEvent(QMouseEvent* event) {
+  std::optional<BusyPointer> busy;
+  if (event->button() == Qt::MiddleButton) busy.emplace();
+  QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 QMimeData* Memo::createMimeDataFromSelection() const {

@@ -24,9 +24,26 @@ class Memo : public QPlainTextEdit {
   // Replaces the whole text as one edit that Ctrl+Z undoes.
   void replaceAllUndoably(const QString& text);
 
+  // Pastes the clipboard's text over the selection, or at the caret.
+  void pasteFromClipboard();
+
  protected:
   QMimeData* createMimeDataFromSelection() const override;
   void changeEvent(QEvent* event) override;
+
+  // Every way in for another program's text meets here: Ctrl+V, Shift+Insert,
+  // the context menu, the middle click, a drop and the Paste button. Only
+  // plain text comes in, raw, over the selection or at the caret, as one edit;
+  // an offer without it changes nothing. (Qt's own insertion trusts the list
+  // of formats, and an empty one, which an empty clipboard or an owner that
+  // does not answer leaves behind, crashed it.)
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+  // Asking the clipboard's owner starts before the text arrives here; the
+  // pointer shows the wait from the first moment.
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void hideSelectionWithoutFocus();
