@@ -3,12 +3,14 @@
 # a virtual X server, while other processes own and read the clipboard in the
 # ways that go wrong in practice: nobody owns it, it holds only an image, its
 # owner hangs, answers slowly or vanishes mid-transfer, 10 MB texts read by
-# several processes at once. In every case the program must live, and its
-# text box hold either its old text or the whole new text, never a part.
+# several processes at once. Each comes in by every way there is: Wklej,
+# Ctrl+V, Shift+Insert and the context menu; the primary selection by the
+# middle click. In every case the program must live, and its text box hold
+# either its old text or the whole new text, never a part.
 # Then the copied text after the program has ended: kept by our holder until
 # another program copies, or handed to a clipboard manager when one runs.
 set -euo pipefail
-program=$1 peer=$2
+program=$1 peer=$2 drag_source=$3
 source "$(dirname "$0")/../../scripts/virtual-display.sh"
 work=$(mktemp -d)
 background=()
@@ -36,16 +38,18 @@ holders() {
   done
 }
 
-# own TEXT_FILE [TYPE]: another program owns the clipboard with the file's bytes.
+# own TEXT_FILE [TYPE [SELECTION]]: another program owns the clipboard (or
+# the primary selection) with the file's bytes.
 own() {
-  xclip -selection clipboard -quiet -t "${2:-UTF8_STRING}" -i "$1" >/dev/null 2>&1 &
+  local type=${2:-UTF8_STRING} selection=${3:-clipboard}
+  xclip -selection "$selection" -quiet -t "$type" -i "$1" >/dev/null 2>&1 &
   owner=$!
   background+=("$owner")
   for _ in $(seq 50); do
-    [[ $(timeout 5 xclip -selection clipboard -o -t TARGETS 2>/dev/null) == *"${2:-UTF8_STRING}"* ]] && return
+    [[ $(timeout 5 xclip -selection "$selection" -o -t TARGETS 2>/dev/null) == *"$type"* ]] && return
     sleep 0.1
   done
-  fail "xclip did not take the clipboard"
+  fail "xclip did not take the $selection selection"
 }
 # A hung owner goes without answering late: Qt would take a late answer to an
 # abandoned request for the answer to the next one.
@@ -73,6 +77,11 @@ alive() { kill -0 "$app" 2>/dev/null || fail "$1: the program has died ($(cat "$
 # read_box FILE: Alt+D, then the clipboard once the program has taken it.
 # Keys are handled in order, so by then every earlier key has been handled too.
 read_box() {
+  # A copy that the program made before would pass for this one.
+  if "$peer" same-client "$window"; then
+    printf 'x' | xclip -selection clipboard -i
+    for _ in $(seq 50); do "$peer" same-client "$window" || break; sleep 0.1; done
+  fi
   key alt+d
   for _ in $(seq 150); do
     kill -0 "$app" 2>/dev/null || fail "the program has died"
@@ -153,22 +162,42 @@ paste_cases=(
   "the owner vanishes mid-transfer|peer_owns \$work/new-1mb owner --vanish-after 100000|new-1mb"
   "10 MB while another process reads it|own \$work/new-10mb; xclip -selection clipboard -o >\$work/other-reader & background+=(\$!)|new-10mb"
 )
+# paste_by WAY: the clipboard's text comes in that way.
+paste_by() {
+  case $1 in
+    context-menu)
+      # Qt's menu is in Polish: "&Wklej". It stays shut to a clipboard
+      # without text, and Escape then closes it.
+      xdotool mousemove --window "$window" 200 120 click 3
+      sleep 0.5
+      key w
+      sleep 0.3
+      key Escape
+      ;;
+    *) key "$1" ;;
+  esac
+}
+paste_ways=(alt+w ctrl+v shift+Insert context-menu)
+
 for entry in "${paste_cases[@]}"; do
   IFS='|' read -r name prepare offered must_take <<<"$entry"
-  cp "$work/box" "$work/before"
-  eval "$prepare"
-  key alt+w
-  read_box "$work/box"
-  alive "$name"
-  if cmp -s "$work/box" "$work/before" && [[ -z $must_take ]]; then
-    outcome="kept its old text"
-  elif cmp -s "$work/box" "$work/$offered"; then
-    outcome="took the whole new text"
-  else
-    fail "$name: the text box holds $(wc -c <"$work/box") bytes, neither the old nor the new text"
-  fi
-  disown_clipboard
-  echo "ok: $name: the program lives and $outcome"
+  for way in "${paste_ways[@]}"; do
+    in_box "$(cat "$work/old")" ctrl+a
+    cp "$work/old" "$work/before"
+    eval "$prepare"
+    paste_by "$way"
+    read_box "$work/box"
+    alive "$name, $way"
+    if cmp -s "$work/box" "$work/before" && [[ -z $must_take ]]; then
+      outcome="kept its old text"
+    elif cmp -s "$work/box" "$work/$offered"; then
+      outcome="took the whole new text"
+    else
+      fail "$name, $way: the text box holds $(wc -c <"$work/box") bytes, neither the old nor the new text"
+    fi
+    disown_clipboard
+    echo "ok: $name, $way: the program lives and $outcome"
+  done
 done
 
 # Where the clipboard did answer, the text must have come through.
@@ -178,6 +207,29 @@ read_box "$work/box"
 [[ $(tail -c "$(wc -c <"$work/new")" "$work/box") == "$(cat "$work/new")" ]] ||
   fail "a clipboard that answers was not pasted"
 disown_clipboard
+
+# ---- The middle click ------------------------------------------------------
+
+# Right of the first line's end, in the text box: the caret lands after "abcd".
+after_first_line=(350 16)
+
+# case | how the primary selection is prepared | the text box afterwards
+primary_cases=(
+  "nobody owns the primary selection|own \$work/xy UTF8_STRING primary; disown_clipboard|abcd"
+  "the primary selection's owner never answers|own \$work/xy UTF8_STRING primary; kill -STOP \$owner|abcd"
+  "the primary selection holds text|own \$work/xy UTF8_STRING primary|abcdXY"
+)
+for entry in "${primary_cases[@]}"; do
+  IFS='|' read -r name prepare expected <<<"$entry"
+  in_box abcd
+  eval "$prepare"
+  xdotool mousemove --window "$window" "${after_first_line[@]}" click 2
+  read_box "$work/box"
+  alive "$name"
+  [[ $(cat "$work/box") == "$expected" ]] || fail "$name: the middle click left '$(cat "$work/box")'"
+  disown_clipboard
+  echo "ok: $name: the middle click leaves '$expected'"
+done
 
 # ---- Copy: a 10 MB text to several readers --------------------------------
 
