@@ -10,8 +10,8 @@
 # it open while the program ends, as the rest of a real desktop would.
 #
 #   clipboard_after_exit_test.sh WINE_LOADER PROGRAM WINDOW_PROBE CLIPBOARD_READER
-# Needs DISPLAY and a Wine session (scripts/test-stages/20-win32), xdotool,
-# xclip and winepath.
+# Needs DISPLAY and a Wine session (scripts/test-stages/20-win32), xdotool
+# and xclip.
 set -euo pipefail
 loader=$1
 program=$2
@@ -19,7 +19,7 @@ probe=$3
 reader=$4
 
 [[ -n ${DISPLAY:-} ]] || { echo "no X display: set DISPLAY" >&2; exit 1; }
-for tool in xdotool xclip winepath; do
+for tool in xdotool xclip; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 
@@ -38,13 +38,21 @@ trap cleanup EXIT
 printf '> Cześć Marku,\n> > zażółć gęślą jaźń\n' >"$work/quoted"
 printf 'Cześć Marku,\nzażółć gęślą jaźń\n' >"$work/clean"
 
+# Windows' name for a file. Through the loader under test: Debian's winepath
+# command starts the default, 32-bit Wine, which a kernel without 32-bit code
+# cannot run.
+windows_path() { "$loader" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
 # Runs a Windows program inside the Wine desktop, its output into a file
 # (a program started there has no standard output of its own).
 in_desktop() {
-  local output=$work/desktop-output
+  local output=$work/desktop-output program_path output_path
   rm -f "$output"
+  program_path=$(windows_path "$1")
+  output_path=$(windows_path "$output")
+  [[ -n $program_path && -n $output_path ]] || { echo "winepath gave no Windows path" >&2; return 1; }
   "$loader" explorer "/desktop=$desktop,1280x1024" cmd /c \
-    "$(winepath -w "$1") ${*:2} > $(winepath -w "$output")" >/dev/null 2>&1
+    "$program_path ${*:2} > $output_path" >/dev/null 2>&1
   for _ in $(seq 100); do
     [[ -s $output ]] && break
     sleep 0.1
