@@ -13,6 +13,11 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 0x5057;  // "PW"
 
+// Not IID_IAccessible: x86-64 mingw-w64's liboleacc.a exports that name as
+// code, so the linker can hand over the address of an import stub, whose
+// bytes then pass for the GUID and every request fails in the 64-bit build.
+constexpr IID kAccessibleId = __uuidof(IAccessible);
+
 // The system's own accessible object for the control, with one answer
 // changed: the name of the control itself. Everything else, children, role,
 // value (the text), state and location, is the system's.
@@ -27,7 +32,7 @@ class NamedAccessible final : public IAccessible, public IOleWindow {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (object == nullptr) return E_POINTER;
     if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDispatch) ||
-        IsEqualIID(id, IID_IAccessible)) {
+        IsEqualIID(id, kAccessibleId)) {
       *object = static_cast<IAccessible*>(this);
     } else if (IsEqualIID(id, IID_IOleWindow)) {
       *object = static_cast<IOleWindow*>(this);
@@ -162,11 +167,11 @@ LRESULT CALLBACK NamedControlProcedure(HWND control, UINT message, WPARAM wparam
     case WM_GETOBJECT:
       if (static_cast<LONG>(lparam) == OBJID_CLIENT) {
         IAccessible* standard = nullptr;
-        if (SUCCEEDED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
+        if (SUCCEEDED(CreateStdAccessibleObject(control, OBJID_CLIENT, kAccessibleId,
                                                 reinterpret_cast<void**>(&standard)))) {
           auto* named = new NamedAccessible(standard, control, *name);
           const LRESULT result =
-              LresultFromObject(IID_IAccessible, wparam, static_cast<IAccessible*>(named));
+              LresultFromObject(kAccessibleId, wparam, static_cast<IAccessible*>(named));
           named->Release();
           return result;
         }

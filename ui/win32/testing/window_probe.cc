@@ -106,11 +106,14 @@ int WaitUntilIdle(HWND window, int seconds) {
 }
 
 int PrintNames(HWND window) {
+  // Not IID_IAccessible, which x86-64 mingw-w64's liboleacc.a links as an
+  // import stub's code rather than the GUID (see ui/win32/accessible_name.cc).
+  const IID accessible_id = __uuidof(IAccessible);
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 5;
   int status = 0;
   for (HWND child : ChildrenInZOrder(window)) {
     IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    if (FAILED(AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), accessible_id,
                                           reinterpret_cast<void**>(&accessible)))) {
       status = 5;
       continue;
