@@ -14,7 +14,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -389,6 +391,45 @@ class Unit1Test : public QObject {
     setText("abcd", 1, 3);
     dropAt(offered.get(), 2);
     QCOMPARE(form_->Memo1->text(), QStringLiteral("abcd"));
+  }
+
+  // A long day: passage after passage is pasted over the whole text and
+  // cleaned, far past what the undo history may keep.
+  void undoStaysBoundedYetUndoesTheLastFormatAndWklej() {
+    const auto passage = [](int round) {
+      return QStringLiteral("> runda %1\n").arg(round).repeated(60'000);  // 600,000 characters
+    };
+    const auto cleaned = [](int round) {
+      return QStringLiteral("runda %1\n").arg(round).repeated(60'000);
+    };
+    for (int round = 1; round <= 12; ++round) {
+      QGuiApplication::clipboard()->setText(passage(round));
+      form_->Memo1->selectAll();
+      click(form_->Button2);
+      click(form_->Button1);
+      QCOMPARE(form_->Memo1->text(), cleaned(round));
+    }
+
+    form_->Memo1->setFocus();
+    const QString expected_back[] = {passage(12), cleaned(11), passage(11)};
+    for (const QString& expected : expected_back) {
+      QTest::keyClick(form_->Memo1, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(form_->Memo1->text(), expected);
+    }
+    // Not much further: the history was cut back on the way.
+    int further = 0;
+    while (form_->Memo1->document()->isUndoAvailable() && further < 10) {
+      form_->Memo1->undo();
+      ++further;
+    }
+    QVERIFY2(further <= 2, qPrintable(QString::number(further)));
+    for (int step = 0; step < further; ++step) form_->Memo1->redo();
+
+    // And forward again.
+    for (const QString& expected : {cleaned(11), passage(12), cleaned(12)}) {
+      QTest::keyClick(form_->Memo1, Qt::Key_Y, Qt::ControlModifier);
+      QCOMPARE(form_->Memo1->text(), expected);
+    }
   }
 
   void copyTakesTheWholeTextAndLeavesItSelected() {

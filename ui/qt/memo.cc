@@ -1,6 +1,7 @@
 #include "ui/qt/memo.h"
 
 #include <QBrush>
+#include <QDropEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -65,6 +66,7 @@ QString Memo::text() const {
 }
 
 void Memo::replaceAllUndoably(const QString& text) {
+  undo_bound_.beforePassageEdit();
   QTextCursor cursor = textCursor();
   cursor.beginEditBlock();
   cursor.select(QTextCursor::Document);
@@ -85,6 +87,7 @@ bool Memo::canInsertFromMimeData(const QMimeData* source) const {
 void Memo::insertFromMimeData(const QMimeData* source) {
   const std::optional<QString> text = PlainTextOf(source);
   if (!text) return;
+  if (!dropping_) undo_bound_.beforePassageEdit();
   QTextCursor cursor = textCursor();
   cursor.beginEditBlock();
   cursor.insertText(*text);
@@ -103,6 +106,13 @@ void Memo::mouseReleaseEvent(QMouseEvent* event) {
   std::optional<BusyPointer> busy;
   if (event->button() == Qt::MiddleButton) busy.emplace();
   QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void Memo::dropEvent(QDropEvent* event) {
+  if (canInsertFromMimeData(event->mimeData())) undo_bound_.beforePassageEdit();
+  dropping_ = true;
+  QPlainTextEdit::dropEvent(event);
+  dropping_ = false;
 }
 
 QMimeData* Memo::createMimeDataFromSelection() const {

@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include "ui/qt/undo_history_bound.h"
+
+class QDropEvent;
 class QMimeData;
 
 namespace pryzmol::ui::qt {
@@ -45,8 +48,15 @@ class Memo : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
+  // A drop is one edit with the text it moves; the undo history is bounded
+  // before that edit begins.
+  void dropEvent(QDropEvent* event) override;
+
  private:
   void hideSelectionWithoutFocus();
+
+  UndoHistoryBound undo_bound_{*this};
+  bool dropping_ = false;
 };
 
 }  // namespace pryzmol::ui::qt
