@@ -16,7 +16,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # CTest starts the Windows test programs through Wine. Its prefix, display and
 # debug settings come from the environment (see scripts/test-stages/20-win32).
-find_program(PW_WINE_LOADER NAMES ${PW_WINE_NAMES} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+# Debian's own loaders first, the ones ui/win32/wine_session.sh uses: its
+# /usr/bin/wine picks a loader by itself, and falls back to the 64-bit one.
+find_program(PW_WINE_LOADER NAMES ${PW_WINE_NAMES} HINTS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(PW_WINE_LOADER)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-emulator ${PW_WINE_LOADER})
 endif()

@@ -3,17 +3,39 @@
 # Run from the repository's root; the caller sets `set -euo pipefail`.
 source scripts/virtual-display.sh
 
-# Wine starts 32-bit programs only where the kernel runs 32-bit code; on a
-# kernel without it, the 64-bit build of the same sources stands in.
-# Sets wine_build, wine_toolchain, wine_loader, wine_arch.
+# Which Windows build the tests run under Wine; PW_WINE_ARCH chooses:
+#   auto (or unset)  the 32-bit program where the kernel runs 32-bit code;
+#                    on a kernel without it Wine cannot start 32-bit
+#                    programs, and the 64-bit build of the same sources
+#                    stands in
+#   win64            the 64-bit build, also where 32-bit code runs, so that
+#                    both builds can be tested on one machine
+#   win32            the 32-bit program, also where it cannot run (its tests
+#                    then report themselves skipped)
+# Sets wine_build, wine_toolchain, wine_loader and wine_arch, and
+# wine_runs_32bit (yes or no) for this kernel.
 wine_choose_build() {
-  if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    wine_build=build/win32 wine_toolchain=cmake/i686-w64-mingw32.cmake
-    wine_loader=/usr/lib/wine/wine wine_arch=win32
-  else
-    wine_build=build/win64 wine_toolchain=cmake/x86_64-w64-mingw32.cmake
-    wine_loader=/usr/lib/wine/wine64 wine_arch=win64
+  wine_runs_32bit=no
+  /usr/lib/wine/wine --version >/dev/null 2>&1 && wine_runs_32bit=yes
+  wine_arch=${PW_WINE_ARCH:-auto}
+  if [[ $wine_arch == auto ]]; then
+    wine_arch=win32
+    [[ $wine_runs_32bit == yes ]] || wine_arch=win64
   fi
+  case $wine_arch in
+    win32)
+      wine_build=build/win32 wine_toolchain=cmake/i686-w64-mingw32.cmake
+      wine_loader=/usr/lib/wine/wine
+      ;;
+    win64)
+      wine_build=build/win64 wine_toolchain=cmake/x86_64-w64-mingw32.cmake
+      wine_loader=/usr/lib/wine/wine64
+      ;;
+    *)
+      echo "PW_WINE_ARCH=$PW_WINE_ARCH: expected auto, win32 or win64" >&2
+      return 1
+      ;;
+  esac
 }
 
 # Starts Xvfb on a free display, exports DISPLAY and the Wine settings, and
