@@ -10,7 +10,9 @@
 # and the text box must hold either its old text or the old text with the
 # whole new one pasted in, never a part. Where Wine gives up on an owner that
 # does not answer, the paste brings nothing, and that is what is expected.
-# After each case a well-behaved owner's text must paste normally.
+# After each case a well-behaved owner's text must paste normally, the same
+# way. The ways in: Wklej (Alt+W), and Ctrl+V and Shift+Insert in the text
+# box, which the system's edit control handles by itself.
 #
 #   clipboard_test.sh WINE_LOADER PROGRAM WINDOW_PROBE CLIPBOARD_READER SOURCE_ROOT
 # The other side is the tests' clipboard peer (testing/x11_clipboard_peer.cc in
@@ -89,15 +91,24 @@ start_program() {
   xdotool windowfocus --sync "$window"
 }
 
-# Alt+W, then waits until the program is back in its loop: it must be.
+# Pastes one way (the keys: alt+w for Wklej, or keys in the text box, with
+# the caret at its end), then waits until the program is back in its loop:
+# it must be.
 paste_and_settle() {
+  local keys=${1:-alt+w}
   xdotool windowfocus --sync "$window"
-  xdotool key alt+w
+  if [[ $keys != alt+w ]]; then
+    local _class left top right bottom
+    read -r _class left top right bottom < <(win "$probe" places | grep '^Edit ')
+    xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) click 1
+    xdotool key ctrl+End
+  fi
+  xdotool key "$keys"
   sleep 0.3
   local status=0
   win "$probe" idle 300 || status=$?
   if [[ $status -ne 0 ]]; then
-    echo "after Wklej the program did not get back to its message loop (probe: $status)" >&2
+    echo "after $keys the program did not get back to its message loop (probe: $status)" >&2
     return 1
   fi
 }
@@ -145,6 +156,10 @@ case_stopped_owner() {
   kill -STOP "${helpers[-1]}"
   cp "$work/new" "$work/offered"
 }
+case_text() {
+  own_clipboard "$work/new"
+  cp "$work/new" "$work/offered"
+}
 case_slow_owner() {
   own_clipboard "$work/new" --delay-ms 150
   cp "$work/new" "$work/offered"
@@ -170,16 +185,26 @@ image=$work/image.png
 convert -size 64x64 xc:orange "$image" 2>/dev/null || cp "$(dirname "$0")/../icon/icon-64.png" "$image"
 
 # name | case | what the text box holds afterwards: old, new (old + the
-# whole offered text) or either
+# whole offered text) or either | the keys that paste
 cases=(
-  "nobody owns the clipboard|case_empty|old"
-  "the clipboard holds only an image|case_image_only|old"
-  "its owner is stopped (SIGSTOP)|case_stopped_owner|either"
-  "its owner answers slowly|case_slow_owner|new"
-  "its owner answers after Wine stops waiting|case_too_slow_owner|either"
-  "its owner vanishes mid-transfer|case_owner_vanishes|either"
-  "10 MB while another process reads it|case_huge_with_other_reader|new"
+  "nobody owns the clipboard|case_empty|old|alt+w"
+  "the clipboard holds only an image|case_image_only|old|alt+w"
+  "its owner is stopped (SIGSTOP)|case_stopped_owner|either|alt+w"
+  "it holds ordinary text|case_text|new|alt+w"
+  "its owner answers slowly|case_slow_owner|new|alt+w"
+  "its owner answers after Wine stops waiting|case_too_slow_owner|either|alt+w"
+  "its owner vanishes mid-transfer|case_owner_vanishes|either|alt+w"
+  "10 MB while another process reads it|case_huge_with_other_reader|new|alt+w"
 )
+# The text box's own ways in, each with every kind of clipboard.
+for way in ctrl+v shift+Insert; do
+  for state in "nobody owns the clipboard|case_empty|old" \
+               "its owner is stopped (SIGSTOP)|case_stopped_owner|either" \
+               "it holds ordinary text|case_text|new"; do
+    IFS='|' read -r name setup expected <<<"$state"
+    cases+=("$name, by $way in the text box|$setup|$expected|$way")
+  done
+done
 
 # Copy: the program's 10 MB text read by two X11 processes at once, by one
 # killed while it reads, then by one alone and by a Windows program. Wine hands the text to X11 readers
@@ -244,8 +269,8 @@ case_copy_read_by_two() {
   done
 }
 
-run_case() {  # NAME SETUP EXPECTED, in a subshell of its own
-  local name=$1 setup=$2 expected=$3 got
+run_case() {  # NAME SETUP EXPECTED KEYS, in a subshell of its own
+  local name=$1 setup=$2 expected=$3 keys=$4 got
   trap 'stop_helpers; [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null; true' EXIT
   rm -f "$work/offered"
   start_program
@@ -260,7 +285,7 @@ run_case() {  # NAME SETUP EXPECTED, in a subshell of its own
     return
   fi
   "$setup"
-  paste_and_settle
+  paste_and_settle "$keys"
   kill -0 "$program_pid"
   memo_text >"$work/memo"
   got=other
@@ -280,7 +305,7 @@ run_case() {  # NAME SETUP EXPECTED, in a subshell of its own
   stop_helpers
   # It still pastes normally.
   own_clipboard "$work/marker"
-  paste_and_settle
+  paste_and_settle "$keys"
   if [[ $got == new ]]; then
     expect_memo "$work/old" "$work/offered" "$work/marker"
   else
@@ -291,17 +316,17 @@ run_case() {  # NAME SETUP EXPECTED, in a subshell of its own
   echo "ok: $name: the program lives and the text box holds the $got text"
 }
 
-cases+=("a 10 MB copy read by two processes at once|case_copy_read_by_two|copy")
+cases+=("a 10 MB copy read by two processes at once|case_copy_read_by_two|copy|alt+w")
 
 failures=0
 for row in "${cases[@]}"; do
-  IFS='|' read -r name setup expected <<<"$row"
+  IFS='|' read -r name setup expected keys <<<"$row"
   [[ $name == *"${PW_CLIPBOARD_CASE:-}"* ]] || continue
   # set -e holds inside the subshell only outside a condition.
   set +e
   (
     set -e
-    run_case "$name" "$setup" "$expected"
+    run_case "$name" "$setup" "$expected" "$keys"
   )
   status=$?
   set -e
