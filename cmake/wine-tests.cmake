@@ -1,10 +1,11 @@
-# How the tests of a Windows build are registered. CTest starts every Windows
-# test program through Wine (cmake/wine-emulator), and the test scripts start
-# the program through Wine too. Where this machine's Wine cannot start the
-# build's programs (a 32-bit build on a kernel without 32-bit code, or no Wine
-# at all), every test stays listed and reports itself skipped with the reason
-# in one line, rather than failing, or passing, without having run.
-# Included by the top-level CMakeLists once GoogleTest is there.
+# How the GoogleTest programs and the Windows tests are registered. CTest
+# starts every Windows test program through Wine (cmake/wine-emulator), and
+# the test scripts start the program through Wine too. Where this machine's
+# Wine cannot start the build's programs (a 32-bit build on a kernel without
+# 32-bit code, or no Wine at all), every test stays listed and reports itself
+# skipped with the reason in one line, rather than failing, or passing,
+# without having run. Included by the top-level CMakeLists once GoogleTest is
+# there.
 #
 #   pw_discover_tests(TARGET [options])   gtest_discover_tests(TARGET [options]),
 #                                         or one skipped test named TARGET
@@ -41,7 +42,9 @@ function(pw_discover_tests target)
     # Listing the tests would mean running the program.
     pw_skipped_test(${target})
   else()
-    gtest_discover_tests(${target} ${ARGN})
+    # Every parameterised suite names its cases; CMake 3.25 would append the
+    # printed parameter to such a name, comment and all.
+    gtest_discover_tests(${target} NO_PRETTY_VALUES ${ARGN})
   endif()
 endfunction()
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -15,32 +16,38 @@ namespace {
 using testing_reference::StripByDropMarks;
 
 struct Case {
+  std::string_view name;  // how test lists and failures name the case
   std::string_view input;
   std::string_view expected;
 };
 
 // From the user's point of view: what a pasted passage turns into.
 constexpr Case kCases[] = {
-    {"> Ala\r\n> ma\r\n", "Ala\r\nma\r\n"},
-    {"> > text", "text"},
-    {">> text", "text"},
-    {">text", "text"},
-    {">  text", " text"},
-    {"a > b", "a b"},
-    {"a->b", "a-b"},
-    {"text >", "text "},
-    {"text> ", "text"},
-    {"plain text, no markers\r\nsecond line", "plain text, no markers\r\nsecond line"},
-    {"> >> > >", ""},
-    {">", ""},
-    {"> ", ""},
-    {"", ""},
-    {" > ", " "},
-    {"a\3b", "ab"},
-    {">\3 x", " x"},  // the space follows code 3, not '>'
-    {"> Zażółć gęślą jaźń 😀", "Zażółć gęślą jaźń 😀"},
-    {"> > Пример >> 例子", "Пример 例子"},
+    {"MarkerOnEveryCrLfLine", "> Ala\r\n> ma\r\n", "Ala\r\nma\r\n"},
+    {"NestedWithSpaces", "> > text", "text"},
+    {"NestedWithoutSpace", ">> text", "text"},
+    {"MarkerWithoutSpace", ">text", "text"},
+    {"OnlyOneSpaceGoes", ">  text", " text"},
+    {"MarkerInsideALine", "a > b", "a b"},
+    {"ArrowLosesItsHead", "a->b", "a-b"},
+    {"MarkerAtTheEnd", "text >", "text "},
+    {"MarkerAndSpaceAtTheEnd", "text> ", "text"},
+    {"NothingToRemove", "plain text, no markers\r\nsecond line",
+     "plain text, no markers\r\nsecond line"},
+    {"OnlyMarkers", "> >> > >", ""},
+    {"LoneMarker", ">", ""},
+    {"LoneMarkerAndSpace", "> ", ""},
+    {"Empty", "", ""},
+    {"SpaceBeforeTheMarkerStays", " > ", " "},
+    {"ControlCode3", "a\3b", "ab"},
+    {"SpaceAfterCode3Stays", ">\3 x", " x"},  // the space follows code 3, not '>'
+    {"PolishLettersAndEmoji", "> Zażółć gęślą jaźń 😀", "Zażółć gęślą jaźń 😀"},
+    {"CyrillicAndChinese", "> > Пример >> 例子", "Пример 例子"},
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StripQuoteMarksTable : public testing::TestWithParam<Case> {};
 
@@ -91,7 +98,11 @@ TEST_P(StripQuoteMarksTable, WideOnThisPlatform) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, StripQuoteMarksTable, testing::ValuesIn(kCases));
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, StripQuoteMarksTable, testing::ValuesIn(kCases), CaseName);
 
 TEST(StripQuoteMarks, AgreesWithTheDropMarkAlgorithmOnRandomText) {
   // Short alphabets make every neighbourhood of '>' and ' ' occur often.
