@@ -4,6 +4,9 @@
 # programs are there and work, the silent uninstall removes all of it; the
 # zip's programs run from where they are unpacked, and its texts are what
 # Notepad shows with Polish letters (UTF-8 with a byte-order mark, CR LF).
+# Before Wine, and also where Wine cannot start the 32-bit installer, 7-Zip
+# reads what the installer carries: the zip's files, byte for byte, and the
+# uninstaller it writes.
 #
 #   windows_downloads_test.sh SETUP.exe PORTABLE.zip VERSION APPLICATION_ID
 # Run from anywhere; uses build/pkg-win32/wine as the Wine prefix.
@@ -49,10 +52,34 @@ for program in pryzmol-wertal.exe pryzmol-wertal-cli.exe; do
 done
 echo "ok: ${#expected_files[@]} files; every text UTF-8 with a BOM and CR LF; version $version in both programs"
 
+echo "-- the installer's contents, read by 7-Zip"
+7z l -slt -ba "$setup" >"$work/setup-list" || fail "7-Zip cannot read the installer"
+# Older 7-Zip versions show the files under $INSTDIR.
+sed -n 's/^Path = //p' "$work/setup-list" | sed 's|^\$INSTDIR[/\\]||' | sort >"$work/setup-files"
+printf '%s\n' "${expected_files[@]}" odinstaluj.exe | sort >"$work/expected-setup-files"
+# NSIS's own plug-ins for its pages live in a folder of their own and stay there.
+if ! diff <(grep -v '^\$PLUGINSDIR[/\\]' "$work/setup-files") "$work/expected-setup-files"; then
+  fail "the installer holds other files than the zip's and odinstaluj.exe (< its, > expected)"
+fi
+7z x -y -bso0 -bsp0 -o"$work/from-setup" "$setup" || fail "7-Zip cannot unpack the installer"
+from_setup() { find "$work/from-setup" -type f -name "$1" | head -n 1; }
+for file in "${expected_files[@]}"; do
+  found=$(from_setup "$file")
+  [[ -n $found ]] && cmp -s "$found" "$folder/$file" || fail "the installer's $file is not the zip's"
+done
+# The uninstaller is made while installing; 7-Zip rebuilds it where it can.
+setup_uninstaller=$(from_setup odinstaluj.exe)
+if [[ -s $setup_uninstaller && $(head -c 2 "$setup_uninstaller") != MZ ]]; then
+  fail "the installer's odinstaluj.exe is not a Windows program"
+fi
+echo "ok: the installer carries the zip's ${#expected_files[@]} files byte for byte, and writes odinstaluj.exe"
+
 wine_choose_build
-if [[ $wine_arch != win32 ]]; then
-  echo "-- SKIPPED: this kernel runs no 32-bit code, so Wine cannot start the 32-bit"
-  echo "   installer or programs; the installer and the zip's programs were not run"
+if [[ $wine_runs_32bit == no ]]; then
+  echo "-- SKIPPED: this kernel runs no 32-bit code, so Wine cannot start the 32-bit installer or the zip's programs"
+  exit 0
+elif [[ $wine_arch != win32 ]]; then
+  echo "-- SKIPPED: PW_WINE_ARCH=$PW_WINE_ARCH, so the 32-bit installer and the zip's programs were not run under Wine"
   exit 0
 fi
 
