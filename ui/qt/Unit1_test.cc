@@ -402,6 +402,8 @@ class Unit1Test : public QObject {
     const auto cleaned = [](int round) {
       return QStringLiteral("runda %1\n").arg(round).repeated(60'000);
     };
+    const QFont font = form_->Memo1->document()->defaultFont();
+    const QTextOption::WrapMode wrap = form_->Memo1->document()->defaultTextOption().wrapMode();
     for (int round = 1; round <= 12; ++round) {
       QGuiApplication::clipboard()->setText(passage(round));
       form_->Memo1->selectAll();
@@ -409,6 +411,10 @@ class Unit1Test : public QObject {
       click(form_->Button1);
       QCOMPARE(form_->Memo1->text(), cleaned(round));
     }
+
+    // The text box looks as it did, whatever the history went through.
+    QCOMPARE(form_->Memo1->document()->defaultFont(), font);
+    QCOMPARE(form_->Memo1->document()->defaultTextOption().wrapMode(), wrap);
 
     form_->Memo1->setFocus();
     const QString expected_back[] = {passage(12), cleaned(11), passage(11)};

@@ -2,7 +2,10 @@
 #ifndef PRYZMOL_UI_QT_UNDO_HISTORY_BOUND_H_
 #define PRYZMOL_UI_QT_UNDO_HISTORY_BOUND_H_
 
+#include <QString>
 #include <QtGlobal>
+
+class QTextDocument;
 
 namespace pryzmol::ui::qt {
 
@@ -18,8 +21,9 @@ class Memo;
 // everyday road, the last Wklej and the last Formatuj text.
 class UndoHistoryBound {
  public:
-  // Characters put in since the last cut that the history may hold; about
-  // 2.5 times as many bytes with the undo steps' bookkeeping.
+  // Characters put in since the last cut that the history may hold (or
+  // four times the text, if more); about 2.5 times as many bytes with the
+  // undo steps' bookkeeping.
   static constexpr qsizetype kBudget = 2 * 1024 * 1024;
 
   explicit UndoHistoryBound(Memo& box);
@@ -31,10 +35,13 @@ class UndoHistoryBound {
   void beforePassageEdit();
 
  private:
-  void cutBackToLastPassageEdit();
+  qsizetype Budget() const;
+  void cutBack();
+  void watch(QTextDocument* document);
 
   Memo& box_;
-  int undo_steps_before_last_passage_ = -1;  // the history's length in changes; -1: none yet
+  QString text_before_last_passage_;
+  int changes_before_last_passage_ = -1;  // the history's length in changes; -1: none yet
   qsizetype put_in_since_cut_ = 0;
 };
 
