@@ -5,8 +5,9 @@
 # owner hangs, answers slowly or vanishes mid-transfer, 10 MB texts read by
 # several processes at once. Each comes in by every way there is: Wklej,
 # Ctrl+V, Shift+Insert and the context menu; the primary selection by the
-# middle click. In every case the program must live, and its text box hold
-# either its old text or the whole new text, never a part.
+# middle click, and drops from another program. In every case the program
+# must live, and its text box hold either its old text or the whole new text,
+# never a part.
 # Then the copied text after the program has ended: kept by our holder until
 # another program copies, or handed to a clipboard manager when one runs.
 set -euo pipefail
@@ -229,6 +230,52 @@ for entry in "${primary_cases[@]}"; do
   [[ $(cat "$work/box") == "$expected" ]] || fail "$name: the middle click left '$(cat "$work/box")'"
   disown_clipboard
   echo "ok: $name: the middle click leaves '$expected'"
+done
+
+# ---- Drops from another program --------------------------------------------
+
+# drag FROM_X FROM_Y TO_WINDOW TO_X TO_Y: the left button pressed, carried and let go.
+drag() {
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.3
+  local step
+  for step in 1 2 3 4; do
+    xdotool mousemove --window "$3" $(($4 * step / 4)) $(($5 * step / 4))
+    sleep 0.2
+  done
+  xdotool mousemove --window "$3" "$4" "$5"
+  sleep 0.3
+  xdotool mouseup 1
+}
+
+# The caret stays at the start, so text that lands at the caret instead of
+# where it was dropped shows. "ignored": the program refused the drop, as
+# the drag source heard it.
+# case | what the other program drags | the text box afterwards | the drop's end
+drop_cases=(
+  "a text|text \$work/xy|abcdXY|copy"
+  "a file from a file manager|files \$work/new|abcd|ignored"
+  "a picture|image|abcd|ignored"
+)
+for entry in "${drop_cases[@]}"; do
+  IFS='|' read -r name offer expected outcome <<<"$entry"
+  in_box abcd
+  eval "\"\$drag_source\" $offer" >"$work/drag.out" 2>/dev/null &
+  source_pid=$!
+  background+=("$source_pid")
+  for _ in $(seq 50); do grep -qx ready "$work/drag.out" 2>/dev/null && break; sleep 0.1; done
+  source_window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$source_pid" --name '^drag source$' | head -1)
+  [[ -n $source_window ]] || fail "$name: the drag source has no window"
+  eval "$(xdotool getwindowgeometry --shell "$source_window")"
+  drag $((X + 60)) $((Y + 60)) "$window" "${after_first_line[@]}"
+  timeout 10 tail --pid="$source_pid" -f /dev/null || fail "$name: the drag did not end"
+  xdotool windowfocus --sync "$window"
+  read_box "$work/box"
+  alive "$name"
+  [[ $(cat "$work/box") == "$expected" ]] || fail "$name: the drop left '$(cat "$work/box")'"
+  [[ $(grep -vx ready "$work/drag.out") == "$outcome" ]] ||
+    fail "$name: the drag source saw the drop end '$(grep -vx ready "$work/drag.out")', not '$outcome'"
+  echo "ok: a drop of $name leaves '$expected' ($outcome)"
 done
 
 # ---- Copy: a 10 MB text to several readers --------------------------------
