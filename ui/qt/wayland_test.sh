@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real program as a native Wayland client of a real compositor (sway,
 # headless, without XWayland, so that nothing can fall back to X11), driven by
-# a virtual keyboard (wtype) while wl-clipboard plays the other program:
-# paste, Format, copy, About and Exit with their Alt keys, an empty clipboard,
-# and the close box.
+# a virtual keyboard (wtype) and the compositor's pointer commands while
+# wl-clipboard plays the other program: paste, Format, copy, About and Exit
+# with their Alt keys; text coming in by every way there is (Wklej, Ctrl+V,
+# Shift+Insert, the context menu by the Menu key and by the right button, the
+# middle click with the primary selection), each from an empty clipboard and
+# from one with text; and the close box.
 #
 # Usage: wayland_test.sh PROGRAM APP_ID
 set -euo pipefail
@@ -14,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wayland-session.sh"
 work=$(mktemp -d)
 cleanup() {
-  for pid in ${clipboard:-} ${app:-} ${keyboard:-}; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${clipboard:-} ${primary:-} ${app:-} ${keyboard:-} ${pointer:-}; do kill "$pid" 2>/dev/null || true; done
   wayland_session_stop
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -36,6 +39,18 @@ session=("${wayland_session[@]}")
 # setting its keyboard up anew each time, lost presses or typed Alt+W as "w".
 "${session[@]}" wtype -s 3600000 &
 keyboard=$!
+# A pointer that stays too: without one the seat offers the program no pointer
+# at all, and the compositor's cursor commands reach nobody. wayvnc's virtual
+# pointer is one, though no viewer ever connects.
+"${session[@]}" wayvnc --unix-socket "$work/vnc.sock" >"$work/wayvnc.log" 2>&1 &
+pointer=$!
+seat_has_pointer() {  # Wayland's seat capability 1
+  local capabilities
+  capabilities=$("${session[@]}" swaymsg -t get_seats | jq '.[0].capabilities' 2>/dev/null) || true
+  ((${capabilities:-0} & 1))
+}
+for _ in $(seq 100); do seat_has_pointer && break; sleep 0.1; done
+seat_has_pointer || fail "the seat has no pointer: $(cat "$work/wayvnc.log")"
 # The program and its clipboard holder where the session's user can surely
 # read them, whatever the path to the build.
 cp "$program" "$(dirname "$program")/pryzmol-wertal-clipboard-holder" "$work/"
@@ -56,13 +71,68 @@ wait_for_windows() {
 # Each press is a virtual keyboard of its own, next to the lasting one.
 press() { "${session[@]}" wtype -M "$1" -k "$2" -m "$1"; sleep 0.3; }
 key() { "${session[@]}" wtype -k "$1"; sleep 0.3; }
-clipboard_put() {
-  [[ -n ${clipboard:-} ]] && kill "$clipboard" 2>/dev/null && wait "$clipboard" 2>/dev/null
-  printf '%s' "$1" | "${session[@]}" wl-copy --foreground >/dev/null 2>&1 &
-  clipboard=$!
-  sleep 0.3
+# keys CHORD...: MOD+KEY or KEY presses, one after another from one virtual keyboard.
+keys() {
+  local args=() k
+  for k; do
+    if [[ $k == *+* ]]; then args+=(-M "${k%%+*}" -k "${k#*+}" -m "${k%%+*}"); else args+=(-k "$k"); fi
+  done
+  "${session[@]}" wtype "${args[@]}"
 }
-clipboard_get() { "${session[@]}" wl-paste --no-newline 2>/dev/null; }
+swaycmd() { "${session[@]}" swaymsg "$@" >/dev/null; }
+# click BUTTON X Y: the pointer pressed and let go at X, Y in the main window's client area.
+click() {
+  local x y
+  read -r x y < <("${session[@]}" swaymsg -t get_tree | jq -r --arg id "$app_id" \
+    '.. | objects | select(.app_id? == $id and .name == "Pryzmol \"Wertal\"")
+     | "\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"')
+  [[ -n $x && -n $y ]] || fail "the window is not in the compositor's tree"
+  swaycmd seat - cursor set $((x + $2)) $((y + $3))
+  swaycmd seat - cursor press "$1"
+  swaycmd seat - cursor release "$1"
+}
+# selection_get [--primary]: the selection's bytes, trailing line ends and all
+selection_get() {
+  local text
+  text=$("${session[@]}" wl-paste "$@" --no-newline 2>/dev/null; printf x)
+  printf '%s' "${text%x}"
+}
+clipboard_get() { selection_get; }
+# offer clipboard|primary TEXT [...]: another program owns each selection
+# named with its TEXT, or nobody owns it for an empty TEXT. It returns once a
+# reader sees them so: wl-copy may take a good while to take over from the
+# program on a busy machine, and the program must not be asked before.
+offer() {
+  local -a pairs=("$@")
+  local which text flags _
+  while (($# >= 2)); do
+    which=$1 text=$2
+    shift 2
+    flags=()
+    [[ $which == primary ]] && flags=(--primary)
+    if [[ -n ${!which:-} ]]; then kill "${!which}" 2>/dev/null || true; wait "${!which}" 2>/dev/null || true; fi
+    printf -v "$which" ''
+    if [[ -z $text ]]; then
+      "${session[@]}" wl-copy "${flags[@]}" --clear
+    else
+      printf '%s' "$text" | "${session[@]}" wl-copy "${flags[@]}" --foreground >/dev/null 2>&1 &
+      printf -v "$which" '%s' $!
+    fi
+  done
+  set -- "${pairs[@]}"
+  while (($# >= 2)); do
+    which=$1 text=$2
+    shift 2
+    flags=()
+    [[ $which == primary ]] && flags=(--primary)
+    for _ in $(seq 200); do
+      [[ $(selection_get "${flags[@]}"; printf x) == "${text}x" ]] && continue 2
+      sleep 0.05
+    done
+    fail "the $which selection does not hold '$text' but '$(selection_get "${flags[@]}")'"
+  done
+}
+clipboard_put() { offer clipboard "$1"; }
 ended_with_zero() {
   local code=0
   timeout 20 tail --pid="$app" -f /dev/null || fail "$1 did not end the program"
@@ -99,6 +169,82 @@ for entry in "${everyday_clipboard_cases[@]}"; do
   [[ $(clipboard_get) == "$expected_box" ]] || fail "$name: the text box holds '$(clipboard_get)'"
   echo "ok: $name"
 done
+
+# ---- Every way in, from an empty clipboard and from one with text ---------
+
+# Right of the first line's end, in the text box: the caret lands after "abcd".
+after_first_line=(350 16)
+
+# paste_by WAY: the text comes in that way.
+paste_by() {
+  case $1 in
+    menu-key | right-button)
+      # Qt's menu is in Polish: "&Wklej". Its entry is disabled on a clipboard
+      # without text, so "w" leaves the menu open, and Escape then closes it;
+      # after a paste Escape reaches the text box, where it does nothing.
+      if [[ $1 == menu-key ]]; then keys Menu; else click button3 200 120; fi
+      sleep 0.3
+      keys w Escape
+      ;;
+    middle-button) click button2 "${after_first_line[@]}" ;;
+    *) keys "$1" ;;
+  esac
+}
+
+# read_box WHAT BEFORE: the text box's whole text, by Alt+D, into $box.
+# BEFORE is what the clipboard holds until then, never a text the box may
+# hold, so that an Alt+D that never arrived cannot pass for a copy. The keys
+# reach the program in the order they were pressed, so the copy comes after
+# every earlier key and click.
+read_box() {
+  keys alt+d
+  for _ in $(seq 200); do
+    kill -0 "$app" 2>/dev/null || fail "$1: the program has died"
+    box=$(clipboard_get)
+    [[ -n $box && $box != "$2" ]] && return 0
+    sleep 0.05
+  done
+  fail "$1: Alt+D copied nothing"
+}
+
+# Each case starts with "abcd" in the text box. The keyboard's ways take the
+# clipboard and the middle click the primary selection; the other selection
+# holds "ZZ" meanwhile, so that text taken from the wrong one shows. The
+# middle click's caret stays at the start, so that text put at the caret
+# instead of at the clicked point shows.
+# way | what the selection it takes holds ("" for nothing) | keys that place the caret or select | the text box afterwards
+paste_cases=(
+  "alt+w||Left shift+Left shift+Left|abcd"
+  "alt+w|XY|Left shift+Left shift+Left|aXYd"
+  "ctrl+v||Left shift+Left shift+Left|abcd"
+  "ctrl+v|XY|Left shift+Left shift+Left|aXYd"
+  "shift+Insert||Left shift+Left shift+Left|abcd"
+  "shift+Insert|XY|Left shift+Left shift+Left|aXYd"
+  "menu-key||Left shift+Left shift+Left|abcd"
+  "menu-key|XY|Left shift+Left shift+Left|aXYd"
+  "right-button||Left shift+Left shift+Left|abcd"
+  "right-button|XY|Left shift+Left shift+Left|aXYd"
+  "middle-button||ctrl+Home|abcd"
+  "middle-button|XY|ctrl+Home|abcdXY"
+)
+for entry in "${paste_cases[@]}"; do
+  IFS='|' read -r way offered caret expected_box <<<"$entry"
+  taken=clipboard other=primary
+  [[ $way == middle-button ]] && taken=primary other=clipboard
+  name="$way, ${offered:-nothing} in the $taken"
+  # shellcheck disable=SC2086 # the keys are words
+  keys ctrl+a a b c d $caret
+  # Selecting in the text box makes the program the primary selection's
+  # owner; the offers come after that.
+  sleep 0.3
+  offer "$other" ZZ "$taken" "$offered"
+  paste_by "$way"
+  kill -0 "$app" 2>/dev/null || fail "$name: the program has died"
+  if [[ $taken == clipboard ]]; then read_box "$name" "$offered"; else read_box "$name" ZZ; fi
+  [[ $box == "$expected_box" ]] || fail "$name: the text box holds '$box', not '$expected_box'"
+  echo "ok: $name: the program lives and the text box holds '$box'"
+done
+
 press ctrl a
 key BackSpace
 
@@ -115,18 +261,6 @@ if [[ $cleaned != "$expected" ]]; then
   fail "the clipboard does not hold the cleaned passage"
 fi
 echo "ok: Alt+W, Alt+F, Alt+D pasted, cleaned and copied through the Wayland clipboard"
-
-# Nothing on the clipboard: Wklej leaves the text as it was and the program
-# goes on (a second copy shows the text box unchanged).
-kill "$clipboard" 2>/dev/null && wait "$clipboard" 2>/dev/null
-clipboard=
-"${session[@]}" wl-copy --clear
-[[ -z $(clipboard_get) ]] || fail "the clipboard could not be emptied"
-press alt w
-kill -0 "$app" 2>/dev/null || fail "Wklej with an empty clipboard ended the program"
-press alt d
-[[ "$(clipboard_get; printf x)" == "${expected}x" ]] || fail "Wklej with an empty clipboard changed the text"
-echo "ok: Alt+W with an empty clipboard changed nothing"
 
 press alt o
 wait_for_windows "$main_window"$'\n'"$app_id"$'\tPryzmol Wertal\txdg_shell\tfloating\tfocused\t[0-9]+x[0-9]+' ||
