@@ -102,7 +102,7 @@ expect_clean_text_outlives() {  # WAY
 "$loader" "$program" >/dev/null 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-window=$(timeout 60 xdotool search --sync --name '^Pryzmol "Wertal"$' | head -n 1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pryzmol "Wertal"$' | head -n 1)
 paste_format_copy "$window"
 xdotool key alt+k
 status=0

@@ -86,7 +86,9 @@ window=
 start_program() {
   "$loader" "$program" >/dev/null 2>&1 &
   program_pid=$!
-  window=$(timeout 60 xdotool search --sync --name '^Pryzmol "Wertal"$' | head -n 1)
+  # Only once it is mapped: focusing a window Wine has made but not yet shown
+  # fails (BadMatch).
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pryzmol "Wertal"$' | head -n 1)
   [[ -n $window ]] || { echo "the window did not appear" >&2; return 1; }
   xdotool windowfocus --sync "$window"
 }

@@ -29,7 +29,7 @@ printf 'Cześć Marku,\nczy zażółć gęślą jaźń\njuż działa?\n\nPozdraw
 
 "$loader" "$program" >/dev/null 2>&1 &
 pid=$!
-window=$(timeout 60 xdotool search --sync --name '^Pryzmol "Wertal"$' | head -n 1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pryzmol "Wertal"$' | head -n 1)
 [[ -n $window ]] || { echo "the window did not appear" >&2; exit 1; }
 
 xclip -selection clipboard -in <"$work/quoted"
