@@ -14,9 +14,9 @@
 //       program that asked.
 //   x11_clipboard_peer owner-window
 //       prints the window that owns the clipboard (0 for nobody).
-//   x11_clipboard_peer same-client WINDOW
-//       succeeds when the clipboard's owner is a window of the same program as
-//       WINDOW.
+//   x11_clipboard_peer same-client WINDOW [SELECTION]
+//       succeeds when the clipboard's (or SELECTION's, e.g. PRIMARY) owner is
+//       a window of the same program as WINDOW.
 // The first two print "ready" once they own their selection.
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -213,12 +213,13 @@ int main(int argc, char** argv) {
     return ClipboardOwner(std::move(text), delay_ms, vanish_after).Run();
   }
   if (mode == "manager" && argc == 3) return Manager(argv[2]);
-  const xcb_window_t owner = SelectionOwner(connection, Atom("CLIPBOARD"));
+  const char* selection = mode == "same-client" && argc == 4 ? argv[3] : "CLIPBOARD";
+  const xcb_window_t owner = SelectionOwner(connection, Atom(selection));
   if (mode == "owner-window") {
     std::cout << owner << std::endl;
     return 0;
   }
-  if (mode == "same-client" && argc == 3) {
+  if (mode == "same-client" && (argc == 3 || argc == 4)) {
     const std::uint32_t client_bits = ~xcb_get_setup(connection)->resource_id_mask;
     const auto other = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0));
     return owner != XCB_NONE && (owner & client_bits) == (other & client_bits) ? 0 : 1;

@@ -47,7 +47,10 @@ own() {
   owner=$!
   background+=("$owner")
   for _ in $(seq 50); do
-    [[ $(timeout 5 xclip -selection "$selection" -o -t TARGETS 2>/dev/null) == *"$type"* ]] && return
+    # The program offers the same types while its own copy is still the selection.
+    if [[ -z ${window:-} ]] || ! "$peer" same-client "$window" "${selection^^}"; then
+      [[ $(timeout 5 xclip -selection "$selection" -o -t TARGETS 2>/dev/null) == *"$type"* ]] && return
+    fi
     sleep 0.1
   done
   fail "xclip did not take the $selection selection"
@@ -136,7 +139,7 @@ for entry in "${everyday_clipboard_cases[@]}"; do
 done
 key alt+k
 timeout 10 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
-app=
+app= window=
 sleep 0.5  # the holder of the last copy
 for pid in $(holders); do kill "$pid"; done
 
@@ -296,7 +299,7 @@ echo "ok: a 10 MB copy read whole by two processes at once, after a reader that 
 key alt+k
 timeout 10 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
 code=0 && wait "$app" || code=$?
-app=
+app= window=
 [[ $code -eq 0 ]] || fail "exit code $code"
 
 # ---- After the program: the holder ----------------------------------------
@@ -315,7 +318,7 @@ for _ in $(seq 10); do [[ -z $(holders) ]] && break; sleep 0.1; done
 echo "ok: the program started again pastes the kept text, and its copy ends the holder"
 key alt+k
 timeout 10 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
-app=
+app= window=
 
 own "$work/new"
 for _ in $(seq 10); do [[ -z $(holders) ]] && break; sleep 0.1; done
@@ -338,7 +341,7 @@ end_after_copy() {
   esac
   timeout 10 tail --pid="$app" -f /dev/null || fail "the program did not end ($1)"
   code=0 && wait "$app" || code=$?
-  app=
+  app= window=
   [[ $code -eq 0 ]] || fail "exit code $code ($1)"
 }
 
@@ -356,7 +359,7 @@ sleep 0.3
 own "$work/old"
 key alt+k
 timeout 10 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
-app=
+app= window=
 [[ -z $(holders) ]] || fail "a holder started although the clipboard was another program's"
 [[ $(timeout 5 xclip -selection clipboard -o) == "$(cat "$work/old")" ]] ||
   fail "the other program's clipboard was taken"
