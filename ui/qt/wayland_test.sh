@@ -6,18 +6,20 @@
 # with their Alt keys; text coming in by every way there is (Wklej, Ctrl+V,
 # Shift+Insert, the context menu by the Menu key and by the right button, the
 # middle click with the primary selection), each from an empty clipboard and
-# from one with text; and the close box.
+# from one with text; drops of a text, a file and a picture from another
+# native client; and the close box.
 #
-# Usage: wayland_test.sh PROGRAM APP_ID
+# Usage: wayland_test.sh PROGRAM APP_ID DRAG_SOURCE
 set -euo pipefail
 program=$1
 app_id=$2
+drag_source=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../scripts/wayland-session.sh"
 work=$(mktemp -d)
 cleanup() {
-  for pid in ${clipboard:-} ${primary:-} ${app:-} ${keyboard:-} ${pointer:-}; do kill "$pid" 2>/dev/null || true; done
+  for pid in ${clipboard:-} ${primary:-} ${source_pid:-} ${app:-} ${keyboard:-} ${pointer:-}; do kill "$pid" 2>/dev/null || true; done
   wayland_session_stop
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -51,10 +53,12 @@ seat_has_pointer() {  # Wayland's seat capability 1
 }
 for _ in $(seq 100); do seat_has_pointer && break; sleep 0.1; done
 seat_has_pointer || fail "the seat has no pointer: $(cat "$work/wayvnc.log")"
-# The program and its clipboard holder where the session's user can surely
-# read them, whatever the path to the build.
-cp "$program" "$(dirname "$program")/pryzmol-wertal-clipboard-holder" "$work/"
-wayland_session_own "$work/pryzmol-wertal" "$work/pryzmol-wertal-clipboard-holder"
+# The program, its clipboard holder and the drag source where the session's
+# user can surely read them, whatever the path to the build.
+cp "$program" "$(dirname "$program")/pryzmol-wertal-clipboard-holder" "$drag_source" "$work/"
+wayland_session_own "$work/pryzmol-wertal" "$work/pryzmol-wertal-clipboard-holder" \
+  "$work/$(basename "$drag_source")"
+drag_source=$work/$(basename "$drag_source")
 
 windows() { "${session[@]}" swaymsg -t get_tree | "$here/testing/sway_tree.py"; }
 # waits until the windows, one per line, match the extended regular expression $1
@@ -243,6 +247,81 @@ for entry in "${paste_cases[@]}"; do
   if [[ $taken == clipboard ]]; then read_box "$name" "$offered"; else read_box "$name" ZZ; fi
   [[ $box == "$expected_box" ]] || fail "$name: the text box holds '$box', not '$expected_box'"
   echo "ok: $name: the program lives and the text box holds '$box'"
+done
+
+# ---- Drops from another program --------------------------------------------
+
+# window_at TITLE: the client area's top left corner of the window so captioned.
+window_at() {
+  "${session[@]}" swaymsg -t get_tree | jq -r --arg name "$1" \
+    '.. | objects | select(.pid? != null and .name == $name)
+     | "\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"'
+}
+# drag FROM_X FROM_Y TO_X TO_Y: the left button pressed at one point of the
+# screen, carried in steps, and let go at the other.
+drag() {
+  local step
+  swaycmd seat - cursor set "$1" "$2"
+  sleep 0.2
+  swaycmd seat - cursor press button1
+  sleep 0.3
+  for step in 1 2 3 4; do
+    swaycmd seat - cursor set $(($1 + ($3 - $1) * step / 4)) $(($2 + ($4 - $2) * step / 4))
+    sleep 0.2
+  done
+  sleep 0.3
+  swaycmd seat - cursor release button1
+}
+
+printf XY >"$work/xy"
+wayland_session_own "$work/xy"
+# The caret stays at the start, so text that lands at the caret instead of
+# where it was dropped shows. The drop's end is the one the drag source
+# heard: "ignored" when the program refused the drop.
+# case | what the other program drags | the text box afterwards | the drop's end
+drop_cases=(
+  "a text|text $work/xy|abcdXY|copy"
+  "a file from a file manager|files $work/xy|abcd|ignored"
+  "a picture|image|abcd|ignored"
+)
+for entry in "${drop_cases[@]}"; do
+  IFS='|' read -r name offer expected outcome <<<"$entry"
+  keys ctrl+a a b c d ctrl+Home
+  sleep 0.3
+  # Nothing the text box may hold, so that a copy that never came shows.
+  offer clipboard ZZ
+  # shellcheck disable=SC2086 # the offer is words
+  "${session[@]}" QT_QPA_PLATFORM=wayland "$drag_source" $offer >"$work/drag.out" 2>"$work/drag.err" &
+  source_pid=$!
+  source_window=
+  for _ in $(seq 100); do
+    source_window=$(window_at "drag source")
+    [[ -n $source_window ]] && grep -qx ready "$work/drag.out" && break
+    sleep 0.1
+  done
+  [[ -n $source_window ]] || fail "$name: the drag source has no window ($(cat "$work/drag.err"))"
+  # Apart from the program's window, wherever the compositor put it.
+  swaycmd '[title="^drag source$"]' move position 0 0
+  read -r source_x source_y < <(window_at "drag source")
+  read -r x y < <(window_at 'Pryzmol "Wertal"')
+  drag $((source_x + 60)) $((source_y + 60)) $((x + after_first_line[0])) $((y + after_first_line[1]))
+  timeout 10 tail --pid="$source_pid" -f /dev/null || fail "$name: the drag did not end"
+  wait "$source_pid" || fail "$name: the drag source failed ($(cat "$work/drag.err"))"
+  source_pid=
+  # Its window gone, the compositor gives the focus back to the program's.
+  wait_for_windows "${main_window/(focused|-)/focused}" || fail "$name: the program's window lost the focus"
+  read_box "$name" ZZ
+  [[ $box == "$expected" ]] || fail "$name: the drop left '$box', not '$expected'"
+  [[ $(grep -vx ready "$work/drag.out") == "$outcome" ]] ||
+    fail "$name: the drag source saw the drop end '$(grep -vx ready "$work/drag.out")', not '$outcome'"
+  if [[ $box != abcd ]]; then
+    # One edit: a single Ctrl+Z takes the whole drop back.
+    offer clipboard ZZ
+    keys ctrl+z
+    read_box "$name, then Ctrl+Z" ZZ
+    [[ $box == abcd ]] || fail "$name: Ctrl+Z after the drop left '$box'"
+  fi
+  echo "ok: a drop of $name: the program lives and the text box holds '$expected' ($outcome)"
 done
 
 press ctrl a
