@@ -14,52 +14,24 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QBuffer>
 #include <QDrag>
-#include <QFile>
-#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "testing/drag_offer.h"
 #include "ui/qt/clipboard_holder/xcb_selection.h"
 
 namespace {
 
 // How long a target may take, after the drop, to fetch the data and say so.
 constexpr int kFinishWaitMs = 5000;
-
-QMimeData* Offer(const QStringList& args) {
-  auto* offer = new QMimeData;
-  if (args.value(1) == "text") {
-    QFile file(args.value(2));
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    const QByteArray bytes = file.readAll();
-    offer->setText(QString::fromUtf8(bytes));
-    offer->setData(QStringLiteral("text/plain;charset=utf-8"), bytes);
-  } else if (args.value(1) == "files") {
-    offer->setUrls({QUrl::fromLocalFile(args.value(2))});
-    offer->setText(args.value(2));
-  } else if (args.value(1) == "image") {
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    offer->setData(QStringLiteral("image/png"), png);
-  } else {
-    delete offer;
-    return nullptr;
-  }
-  return offer;
-}
 
 // QDrag::exec returns as soon as the drop has been sent, but the target
 // fetches the data only afterwards, from the XdndSelection that this process
@@ -89,7 +61,7 @@ class FinishedWatch : public QAbstractNativeEventFilter {
 
 class DragSource : public QWidget {
  public:
-  explicit DragSource(QMimeData* offer) : offer_(offer) {
+  explicit DragSource(std::unique_ptr<QMimeData> offer) : offer_(std::move(offer)) {
     setWindowTitle(QStringLiteral("drag source"));
     setFixedSize(120, 120);
   }
@@ -104,8 +76,7 @@ class DragSource : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override {
     if (!(event->buttons() & Qt::LeftButton) || !offer_) return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(offer_);
-    offer_ = nullptr;  // the drag owns it now
+    drag->setMimeData(offer_.release());  // the drag owns it now
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     dropped_ = true;
     if (copied_) {
@@ -126,7 +97,7 @@ class DragSource : public QWidget {
     QCoreApplication::exit(code);
   }
 
-  QMimeData* offer_;
+  std::unique_ptr<QMimeData> offer_;
   bool dropped_ = false;
   bool ended_ = false;
   std::optional<bool> copied_;  // once the target has finished
@@ -137,13 +108,13 @@ class DragSource : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-  QMimeData* offer = Offer(QApplication::arguments());
+  std::unique_ptr<QMimeData> offer = DragOffer(QApplication::arguments());
   if (!x11 || !offer) {
     std::fprintf(stderr, "usage: drag_source text FILE | files PATH | image (on X11)\n");
     return 2;
   }
   using pryzmol::ui::qt::x11::InternAtom;
-  DragSource window(offer);
+  DragSource window(std::move(offer));
   FinishedWatch watch(InternAtom(x11->connection(), "XdndFinished"),
                       InternAtom(x11->connection(), "XdndActionCopy"),
                       [&window](bool copied) { window.finished(copied); });

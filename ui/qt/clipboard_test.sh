@@ -251,19 +251,11 @@ drag() {
   xdotool mouseup 1
 }
 
-# The caret stays at the start, so text that lands at the caret instead of
-# where it was dropped shows. "ignored": the program refused the drop, as
-# the drag source heard it.
-# case | what the other program drags | the text box afterwards | the drop's end
-drop_cases=(
-  "a text|text \$work/xy|abcdXY|copy"
-  "a file from a file manager|files \$work/new|abcd|ignored"
-  "a picture|image|abcd|ignored"
-)
 for entry in "${drop_cases[@]}"; do
   IFS='|' read -r name offer expected outcome <<<"$entry"
   in_box abcd
-  eval "\"\$drag_source\" $offer" >"$work/drag.out" 2>/dev/null &
+  # shellcheck disable=SC2086 # the offer is words
+  "$drag_source" ${offer/FILE/$work/xy} >"$work/drag.out" 2>/dev/null &
   source_pid=$!
   background+=("$source_pid")
   for _ in $(seq 50); do grep -qx ready "$work/drag.out" 2>/dev/null && break; sleep 0.1; done

@@ -275,15 +275,6 @@ drag() {
 
 printf XY >"$work/xy"
 wayland_session_own "$work/xy"
-# The caret stays at the start, so text that lands at the caret instead of
-# where it was dropped shows. The drop's end is the one the drag source
-# heard: "ignored" when the program refused the drop.
-# case | what the other program drags | the text box afterwards | the drop's end
-drop_cases=(
-  "a text|text $work/xy|abcdXY|copy"
-  "a file from a file manager|files $work/xy|abcd|ignored"
-  "a picture|image|abcd|ignored"
-)
 for entry in "${drop_cases[@]}"; do
   IFS='|' read -r name offer expected outcome <<<"$entry"
   keys ctrl+a a b c d ctrl+Home
@@ -291,7 +282,7 @@ for entry in "${drop_cases[@]}"; do
   # Nothing the text box may hold, so that a copy that never came shows.
   offer clipboard ZZ
   # shellcheck disable=SC2086 # the offer is words
-  "${session[@]}" QT_QPA_PLATFORM=wayland "$drag_source" $offer >"$work/drag.out" 2>"$work/drag.err" &
+  "${session[@]}" QT_QPA_PLATFORM=wayland "$drag_source" ${offer/FILE/$work/xy} >"$work/drag.out" 2>"$work/drag.err" &
   source_pid=$!
   source_window=
   for _ in $(seq 100); do

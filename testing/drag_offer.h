@@ -1,0 +1,17 @@
+// What the test-only drag sources offer, from their command line.
+#ifndef PRYZMOL_TESTING_DRAG_OFFER_H_
+#define PRYZMOL_TESTING_DRAG_OFFER_H_
+
+#include <QStringList>
+#include <memory>
+
+class QMimeData;
+
+// args: the program's arguments, its name first, then one of
+//   text FILE    the file's UTF-8 text
+//   files PATH   a file, as a file manager offers it (its URL and name)
+//   image        a small PNG picture, and nothing else
+// Nothing for anything else, or a file that cannot be read.
+std::unique_ptr<QMimeData> DragOffer(const QStringList& args);
+
+#endif  // PRYZMOL_TESTING_DRAG_OFFER_H_
