@@ -26,7 +26,7 @@
 #include <utility>
 
 #include "testing/drag_offer.h"
-#include "ui/qt/clipboard_holder/xcb_selection.h"
+#include "clipboard/xcb_selection.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: drag_source text FILE | files PATH | image (on X11)\n");
     return 2;
   }
-  using pryzmol::ui::qt::x11::InternAtom;
+  using pryzmol::clipboard::x11::InternAtom;
   DragSource window(std::move(offer));
   FinishedWatch watch(InternAtom(x11->connection(), "XdndFinished"),
                       InternAtom(x11->connection(), "XdndActionCopy"),

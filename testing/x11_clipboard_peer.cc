@@ -34,11 +34,11 @@
 #include <utility>
 #include <vector>
 
-#include "ui/qt/clipboard_holder/xcb_selection.h"
+#include "clipboard/xcb_selection.h"
 
 namespace {
 
-using namespace pryzmol::ui::qt::x11;
+using namespace pryzmol::clipboard::x11;
 
 constexpr std::size_t kPiece = 64 * 1024;
 

@@ -4,10 +4,13 @@
 
 #include <string_view>
 
-#include "ui/qt/clipboard_holder/xcb_selection.h"
+#include "clipboard/xcb_selection.h"
 
 namespace pryzmol::ui::qt::x11 {
 namespace {
+
+using clipboard::x11::InternAtom;
+using clipboard::x11::SelectionOwner;
 
 // Asked without creating the name: a name nobody has used has no owner.
 xcb_window_t OwnerOf(xcb_connection_t* connection, std::string_view selection_name) {

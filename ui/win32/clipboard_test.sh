@@ -49,7 +49,7 @@ cleanup() {
 trap cleanup EXIT
 
 c++ -std=c++20 -O2 -I"$source_root" -o "$work/owner" "$source_root/testing/x11_clipboard_peer.cc" \
-  "$source_root/ui/qt/clipboard_holder/xcb_selection.cc" -lxcb
+  "$source_root/clipboard/xcb_selection.cc" -lxcb
 
 printf 'Stary tekst: zażółć gęślą jaźń\n' >"$work/old"
 printf 'Nowy tekst: chrząszcz brzmi w trzcinie\n' >"$work/new"

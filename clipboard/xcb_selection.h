@@ -1,7 +1,7 @@
 // The few pieces of the X11 selection protocol, on XCB, that the program, its
 // clipboard holder and the tests' clipboard peer all need.
-#ifndef PRYZMOL_UI_QT_CLIPBOARD_HOLDER_XCB_SELECTION_H_
-#define PRYZMOL_UI_QT_CLIPBOARD_HOLDER_XCB_SELECTION_H_
+#ifndef PRYZMOL_CLIPBOARD_XCB_SELECTION_H_
+#define PRYZMOL_CLIPBOARD_XCB_SELECTION_H_
 
 #include <xcb/xcb.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-namespace pryzmol::ui::qt::x11 {
+namespace pryzmol::clipboard::x11 {
 
 // XCB hands replies and events over to be freed with free().
 template <typename Reply>
@@ -32,6 +32,6 @@ xcb_window_t SelectionOwner(xcb_connection_t* connection, xcb_atom_t selection);
 void SendSelectionNotify(xcb_connection_t* connection, const xcb_selection_request_event_t& request,
                          xcb_atom_t property);
 
-}  // namespace pryzmol::ui::qt::x11
+}  // namespace pryzmol::clipboard::x11
 
-#endif  // PRYZMOL_UI_QT_CLIPBOARD_HOLDER_XCB_SELECTION_H_
+#endif  // PRYZMOL_CLIPBOARD_XCB_SELECTION_H_

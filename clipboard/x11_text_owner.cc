@@ -1,4 +1,4 @@
-#include "ui/qt/clipboard_holder/x11_text_owner.h"
+#include "clipboard/x11_text_owner.h"
 
 #include <poll.h>
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/qt/clipboard_holder/xcb_selection.h"
+#include "clipboard/xcb_selection.h"
 
-namespace pryzmol::ui::qt::x11 {
+namespace pryzmol::clipboard::x11 {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -219,4 +219,4 @@ void TextOwner::DropStalledTransfers() {
   });
 }
 
-}  // namespace pryzmol::ui::qt::x11
+}  // namespace pryzmol::clipboard::x11

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/qt/clipboard_holder/x11_text_owner.h"
+#include "clipboard/x11_text_owner.h"
 #ifdef PW_HOLDER_WAYLAND
-#include "ui/qt/clipboard_holder/wayland_text_owner.h"
+#include "clipboard/wayland_text_owner.h"
 #endif
 
 namespace {
@@ -56,14 +56,14 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const unsigned long previous_owner = std::strtoul(argv[2], &end, 10);
     if (*argv[2] == '\0' || *end != '\0' || previous_owner == 0) return 2;
-    using pryzmol::ui::qt::x11::TextOwner;
+    using pryzmol::clipboard::x11::TextOwner;
     return Hold(TextOwner::Connect(std::move(text)), [previous_owner](TextOwner& owner) {
       return owner.TakeOverFrom(static_cast<xcb_window_t>(previous_owner));
     });
   }
 #ifdef PW_HOLDER_WAYLAND
   if (system == "wayland" && argc == 2) {
-    using pryzmol::ui::qt::wayland::TextOwner;
+    using pryzmol::clipboard::wayland::TextOwner;
     return Hold(TextOwner::Connect(std::move(text)),
                 [](TextOwner& owner) { return owner.TakeOverIfStillHolding(); });
   }

@@ -1,9 +1,9 @@
-#include "ui/qt/clipboard_holder/xcb_selection.h"
+#include "clipboard/xcb_selection.h"
 
 #include <array>
 #include <cstdint>
 
-namespace pryzmol::ui::qt::x11 {
+namespace pryzmol::clipboard::x11 {
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, std::string_view name, bool only_if_exists) {
   auto reply = Owned(
@@ -37,4 +37,4 @@ void SendSelectionNotify(xcb_connection_t* connection, const xcb_selection_reque
   xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, buffer.data());
 }
 
-}  // namespace pryzmol::ui::qt::x11
+}  // namespace pryzmol::clipboard::x11

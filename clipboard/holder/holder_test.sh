@@ -4,7 +4,7 @@
 # text forms, and prints nothing.
 set -euo pipefail
 holder=$1 peer=$2
-source "$(dirname "$0")/../../../scripts/virtual-display.sh"
+source "$(dirname "$0")/../../scripts/virtual-display.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {

@@ -1,7 +1,7 @@
 // Owns the X11 clipboard with one UTF-8 text and serves it to every reader,
 // large texts in increments, until another program takes the clipboard.
-#ifndef PRYZMOL_UI_QT_CLIPBOARD_HOLDER_X11_TEXT_OWNER_H_
-#define PRYZMOL_UI_QT_CLIPBOARD_HOLDER_X11_TEXT_OWNER_H_
+#ifndef PRYZMOL_CLIPBOARD_X11_TEXT_OWNER_H_
+#define PRYZMOL_CLIPBOARD_X11_TEXT_OWNER_H_
 
 #include <xcb/xcb.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace pryzmol::ui::qt::x11 {
+namespace pryzmol::clipboard::x11 {
 
 class TextOwner {
  public:
@@ -64,6 +64,6 @@ class TextOwner {
   std::map<TransferKey, Transfer> transfers_;
 };
 
-}  // namespace pryzmol::ui::qt::x11
+}  // namespace pryzmol::clipboard::x11
 
-#endif  // PRYZMOL_UI_QT_CLIPBOARD_HOLDER_X11_TEXT_OWNER_H_
+#endif  // PRYZMOL_CLIPBOARD_X11_TEXT_OWNER_H_

@@ -1,8 +1,8 @@
 // Owns the Wayland clipboard with one UTF-8 text, through the data-control
 // protocol that wlroots compositors (sway and others) and KWin offer to
 // clients without a window, and serves it until another client copies.
-#ifndef PRYZMOL_UI_QT_CLIPBOARD_HOLDER_WAYLAND_TEXT_OWNER_H_
-#define PRYZMOL_UI_QT_CLIPBOARD_HOLDER_WAYLAND_TEXT_OWNER_H_
+#ifndef PRYZMOL_CLIPBOARD_WAYLAND_TEXT_OWNER_H_
+#define PRYZMOL_CLIPBOARD_WAYLAND_TEXT_OWNER_H_
 
 #include <chrono>
 #include <cstdint>
@@ -19,7 +19,7 @@ struct zwlr_data_control_device_v1;
 struct zwlr_data_control_offer_v1;
 struct zwlr_data_control_source_v1;
 
-namespace pryzmol::ui::qt::wayland {
+namespace pryzmol::clipboard::wayland {
 
 class TextOwner {
  public:
@@ -79,6 +79,6 @@ class TextOwner {
   bool over_ = false;
 };
 
-}  // namespace pryzmol::ui::qt::wayland
+}  // namespace pryzmol::clipboard::wayland
 
-#endif  // PRYZMOL_UI_QT_CLIPBOARD_HOLDER_WAYLAND_TEXT_OWNER_H_
+#endif  // PRYZMOL_CLIPBOARD_WAYLAND_TEXT_OWNER_H_

@@ -5,7 +5,7 @@
 # it in the usual text forms, and ends once another client copies.
 set -euo pipefail
 holder=$1
-source "$(dirname "$0")/../../../scripts/wayland-session.sh"
+source "$(dirname "$0")/../../scripts/wayland-session.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {

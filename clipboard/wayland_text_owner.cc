@@ -1,4 +1,4 @@
-#include "ui/qt/clipboard_holder/wayland_text_owner.h"
+#include "clipboard/wayland_text_owner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
-namespace pryzmol::ui::qt::wayland {
+namespace pryzmol::clipboard::wayland {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -223,4 +223,4 @@ void TextOwner::Serve() {
   }
 }
 
-}  // namespace pryzmol::ui::qt::wayland
+}  // namespace pryzmol::clipboard::wayland
