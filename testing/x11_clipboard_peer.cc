@@ -1,13 +1,15 @@
 // Test-only: the other programs on an X11 clipboard, as the clipboard tests of
 // both front ends need them to behave or misbehave.
 //
-//   x11_clipboard_peer owner [--delay-ms N] [--vanish-after BYTES] < TEXT
+//   x11_clipboard_peer owner [--delay-ms N] [--vanish-after BYTES] [--html FILE] < TEXT
 //       owns the clipboard with TEXT, offered as UTF8_STRING, STRING, TEXT and
 //       text/plain;charset=utf-8; a text over 64 KiB goes out in increments
 //       (INCR) of 64 KiB. --delay-ms waits before every answer and every
 //       increment; --vanish-after ends the process without a word once that
 //       many bytes have gone out in increments, leaving the reader
-//       mid-transfer. Ends when another program takes the clipboard.
+//       mid-transfer; --html offers FILE (up to 64 KiB) as text/html beside
+//       the text, as a rich-text editor does. Ends when another program takes
+//       the clipboard.
 //   x11_clipboard_peer manager FILE
 //       a clipboard manager (freedesktop's CLIPBOARD_MANAGER): on SAVE_TARGETS
 //       it fetches the clipboard's text, writes it to FILE and answers the
@@ -76,8 +78,11 @@ void Put(xcb_window_t where, xcb_atom_t property, xcb_atom_t type, std::uint8_t 
 
 class ClipboardOwner {
  public:
-  ClipboardOwner(std::string text, int delay_ms, long long vanish_after)
-      : text_(std::move(text)), delay_(delay_ms), vanish_after_(vanish_after) {}
+  ClipboardOwner(std::string text, int delay_ms, long long vanish_after, std::string html)
+      : text_(std::move(text)),
+        html_(std::move(html)),
+        delay_(delay_ms),
+        vanish_after_(vanish_after) {}
 
   int Run() {
     Own(clipboard_);
@@ -109,7 +114,11 @@ class ClipboardOwner {
     if (request.target == targets_) {
       std::vector<xcb_atom_t> offered{targets_};
       offered.insert(offered.end(), text_forms.begin(), text_forms.end());
+      if (!html_.empty()) offered.push_back(html_form_);
       Put(request.requestor, property, XCB_ATOM_ATOM, 32, offered.size(), offered.data());
+      Notify(request, property);
+    } else if (request.target == html_form_ && !html_.empty()) {
+      Put(request.requestor, property, request.target, 8, html_.size(), html_.data());
       Notify(request, property);
     } else if (std::find(text_forms.begin(), text_forms.end(), request.target) ==
                text_forms.end()) {
@@ -145,11 +154,12 @@ class ClipboardOwner {
   }
 
   const std::string text_;
+  const std::string html_;
   const std::chrono::milliseconds delay_;
   const long long vanish_after_;
   const xcb_atom_t clipboard_ = Atom("CLIPBOARD"), targets_ = Atom("TARGETS"), incr_ = Atom("INCR"),
                    utf8_ = Atom("UTF8_STRING"), text_form_ = Atom("TEXT"),
-                   mime_utf8_ = Atom("text/plain;charset=utf-8");
+                   mime_utf8_ = Atom("text/plain;charset=utf-8"), html_form_ = Atom("text/html");
   std::map<std::pair<xcb_window_t, xcb_atom_t>, std::pair<xcb_atom_t, std::size_t>> transfers_;
   std::size_t sent_ = 0;
 };
@@ -199,18 +209,22 @@ int main(int argc, char** argv) {
   if (mode == "owner") {
     int delay_ms = 0;
     long long vanish_after = -1;
+    std::string html;
     for (int i = 2; i + 1 < argc; i += 2) {
       const std::string_view option = argv[i];
       if (option == "--delay-ms") {
         delay_ms = std::atoi(argv[i + 1]);
       } else if (option == "--vanish-after") {
         vanish_after = std::atoll(argv[i + 1]);
+      } else if (option == "--html") {
+        std::ifstream file(argv[i + 1], std::ios::binary);
+        html.assign(std::istreambuf_iterator<char>(file), {});
       } else {
         return 2;
       }
     }
     std::string text{std::istreambuf_iterator<char>(std::cin), {}};
-    return ClipboardOwner(std::move(text), delay_ms, vanish_after).Run();
+    return ClipboardOwner(std::move(text), delay_ms, vanish_after, std::move(html)).Run();
   }
   if (mode == "manager" && argc == 3) return Manager(argv[2]);
   const char* selection = mode == "same-client" && argc == 4 ? argv[3] : "CLIPBOARD";
