@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// As long as the program that copied may take to hand its own text over.
+// As long as the program that copied may pause while handing its text over.
 constexpr int kSelectionReadMs = 3000;
 // A reader that stops reading for this long is given up.
 constexpr auto kStalledReader = std::chrono::seconds(30);
@@ -38,10 +38,15 @@ std::unique_ptr<TextOwner> TextOwner::Connect(std::string utf8_text) {
   return owner;
 }
 
-TextOwner::TextOwner(std::string utf8_text)
-    : text_(std::move(utf8_text)),
-      text_is_ascii_(std::all_of(text_.begin(), text_.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {}
+TextOwner::TextOwner(std::string utf8_text) {
+  SetText(std::move(utf8_text));
+}
+
+void TextOwner::SetText(std::string utf8_text) {
+  text_ = std::move(utf8_text);
+  text_is_ascii_ = std::all_of(text_.begin(), text_.end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 TextOwner::~TextOwner() {
   for (const auto& [fd, reader] : readers_) close(fd);
@@ -117,27 +122,54 @@ void TextOwner::OnFinished(void* self, zwlr_data_control_device_v1*) {
 void TextOwner::OnPrimarySelection(void*, zwlr_data_control_device_v1*,
                                    zwlr_data_control_offer_v1*) {}
 
-std::string TextOwner::ReadSelection(const std::string& mime_type) const {
+std::optional<std::string> TextOwner::ReadSelection(const std::string& mime_type) const {
   std::array<int, 2> pipe_ends{};
-  if (pipe2(pipe_ends.data(), O_CLOEXEC) != 0) return {};
+  if (pipe2(pipe_ends.data(), O_CLOEXEC) != 0) return std::nullopt;
   zwlr_data_control_offer_v1_receive(selection_, mime_type.c_str(), pipe_ends[1]);
   wl_display_flush(display_);
   close(pipe_ends[1]);
 
-  std::string content;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kSelectionReadMs);
+  std::optional<std::string> content(std::in_place);
   std::array<char, 64 * 1024> buffer{};
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd from_owner{.fd = pipe_ends[0], .events = POLLIN, .revents = 0};
-    if (left <= 0 || poll(&from_owner, 1, static_cast<int>(left)) <= 0) break;
-    const ssize_t got = read(pipe_ends[0], buffer.data(), buffer.size());
-    if (got <= 0) break;
-    content.append(buffer.data(), static_cast<std::size_t>(got));
+    const int ready = poll(&from_owner, 1, kSelectionReadMs);
+    if (ready < 0 && errno == EINTR) continue;
+    const ssize_t got = ready > 0 ? read(pipe_ends[0], buffer.data(), buffer.size()) : -1;
+    if (got == 0) break;  // the whole text
+    if (got < 0 && ready > 0 && errno == EINTR) continue;
+    if (got < 0) {  // the owner fell silent, or the pipe broke
+      content.reset();
+      break;
+    }
+    content->append(buffer.data(), static_cast<std::size_t>(got));
   }
   close(pipe_ends[0]);
   return content;
+}
+
+TextRead TextOwner::ReadText() {
+  const auto offered = offers_.find(selection_);
+  if (!selection_ || offered == offers_.end()) return {};
+  const std::vector<std::string>& types = offered->second;
+  if (std::find(types.begin(), types.end(), kUriListForm) != types.end()) {
+    const std::optional<std::string> uri_list = ReadSelection(std::string(kUriListForm));
+    if (!uri_list) return {TextRead::Status::kNoAnswer, {}};
+    if (ListsLocalFiles(*uri_list)) return {};
+  }
+  const std::optional<std::string> form = ChosenTextForm(types);
+  if (!form) return {};
+  std::optional<std::string> text = ReadSelection(*form);
+  if (!text) return {TextRead::Status::kNoAnswer, {}};
+  read_offer_ = selection_;
+  return {TextRead::Status::kText, AsUtf8(*form, std::move(*text))};
+}
+
+bool TextOwner::TakeOverIfUnchanged(std::string utf8_text) {
+  // Brings any newer selection in before the comparison.
+  if (!read_offer_ || wl_display_roundtrip(display_) < 0 || selection_ != read_offer_) return false;
+  SetText(std::move(utf8_text));
+  return Offer();
 }
 
 bool TextOwner::TakeOverIfStillHolding() {
@@ -146,7 +178,10 @@ bool TextOwner::TakeOverIfStillHolding() {
   const std::vector<std::string>& types = offered->second;
   if (std::find(types.begin(), types.end(), kUtf8Text) == types.end()) return false;
   if (ReadSelection(std::string(kUtf8Text)) != text_) return false;
+  return Offer();
+}
 
+bool TextOwner::Offer() {
   static const zwlr_data_control_source_v1_listener source_listener = {&OnSend, &OnCancelled};
   source_ = zwlr_data_control_manager_v1_create_data_source(manager_);
   zwlr_data_control_source_v1_add_listener(source_, &source_listener, this);

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "clipboard/text_forms.h"
 
 struct wl_display;
 struct wl_registry;
@@ -34,6 +37,12 @@ class TextOwner {
   // protocol has no atomic take-over, so the text itself is compared.
   bool TakeOverIfStillHolding();
 
+  // The clipboard's text as a paste reads it.
+  TextRead ReadText();
+  // Takes the clipboard with `utf8_text`, but only while it still holds the
+  // offer ReadText read: a client that copied since keeps its clipboard.
+  bool TakeOverIfUnchanged(std::string utf8_text);
+
   // Answers readers until another client copies or the compositor goes away.
   void Serve();
 
@@ -45,8 +54,11 @@ class TextOwner {
   };
 
   explicit TextOwner(std::string utf8_text);
+  void SetText(std::string utf8_text);
   bool Bind();
-  std::string ReadSelection(const std::string& mime_type) const;
+  // Nothing when the owner stops sending before the end.
+  std::optional<std::string> ReadSelection(const std::string& mime_type) const;
+  bool Offer();
   void WriteToReaders(const std::vector<int>& ready);
 
   // Protocol callbacks.
@@ -75,7 +87,8 @@ class TextOwner {
   zwlr_data_control_source_v1* source_ = nullptr;
   std::map<zwlr_data_control_offer_v1*, std::vector<std::string>> offers_;  // with their types
   zwlr_data_control_offer_v1* selection_ = nullptr;
-  std::map<int, Reader> readers_;  // by the pipe each reads from
+  zwlr_data_control_offer_v1* read_offer_ = nullptr;  // the selection ReadText read
+  std::map<int, Reader> readers_;                     // by the pipe each reads from
   bool over_ = false;
 };
 

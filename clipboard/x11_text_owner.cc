@@ -101,6 +101,14 @@ void TextOwner::Serve() {
     while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
       auto event = Owned(raw);
       switch (event->response_type & 0x7f) {
+        case XCB_SELECTION_NOTIFY: {
+          const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
+          if (manager_ != XCB_ATOM_NONE && notify->selection == manager_) {
+            manager_took_it_ = notify->property != XCB_ATOM_NONE;
+            return;
+          }
+          break;
+        }
         case XCB_SELECTION_CLEAR:
           if (reinterpret_cast<xcb_selection_clear_event_t*>(event.get())->selection ==
               atoms_.clipboard) {
@@ -129,6 +137,16 @@ void TextOwner::Serve() {
     if (poll(&display, 1, timeout_ms) < 0 && errno != EINTR) return;
     DropStalledTransfers();
   }
+}
+
+bool TextOwner::HandOverToManager() {
+  manager_ = InternAtom(connection_, "CLIPBOARD_MANAGER", true);
+  if (SelectionOwner(connection_, manager_) == XCB_WINDOW_NONE) return false;
+  // No list of targets in the property: the manager saves every one we offer.
+  xcb_convert_selection(connection_, window_, manager_, InternAtom(connection_, "SAVE_TARGETS"),
+                        InternAtom(connection_, "_PRYZMOL_WERTAL_SAVED"), owned_since_);
+  Serve();
+  return manager_took_it_.value_or(false);
 }
 
 xcb_atom_t TextOwner::TypeFor(xcb_atom_t target) const {

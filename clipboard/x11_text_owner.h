@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,11 @@ class TextOwner {
   // Answers readers until another program owns the clipboard or the display
   // goes away.
   void Serve();
+
+  // Asks the desktop's clipboard manager (freedesktop's CLIPBOARD_MANAGER) to
+  // keep the text, and answers its reads until it says it has; false when no
+  // manager runs or it refuses, and then the text is still ours to serve.
+  bool HandOverToManager();
 
  private:
   struct Atoms {
@@ -62,6 +68,9 @@ class TextOwner {
   xcb_timestamp_t owned_since_ = XCB_CURRENT_TIME;
   std::size_t chunk_size_;
   std::map<TransferKey, Transfer> transfers_;
+  // While handing over: the manager's selection, and its answer once given.
+  xcb_atom_t manager_ = XCB_ATOM_NONE;
+  std::optional<bool> manager_took_it_;
 };
 
 }  // namespace pryzmol::clipboard::x11

@@ -1,4 +1,5 @@
-// What the test-only drag sources offer, from their command line.
+// What the test-only drag sources and clipboard owner offer, from their
+// command line.
 #ifndef PRYZMOL_TESTING_DRAG_OFFER_H_
 #define PRYZMOL_TESTING_DRAG_OFFER_H_
 
@@ -9,6 +10,7 @@ class QMimeData;
 
 // args: the program's arguments, its name first, then one of
 //   text FILE    the file's UTF-8 text
+//   rich FILE    the same, with an HTML form beside it, as a mail program offers
 //   files PATH   a file, as a file manager offers it (its URL and name)
 //   image        a small PNG picture, and nothing else
 // Nothing for anything else, or a file that cannot be read.

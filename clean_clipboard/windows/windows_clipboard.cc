@@ -25,8 +25,9 @@ bool OpenWithRetries(HWND owner) {
 // makes from CF_TEXT), up to its first NUL.
 ClipboardRead<std::wstring> ReadOpenClipboard() {
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return {ReadStatus::kNoText, {}};
-  // Offered but not handed over: the owner renders on request and did not.
-  // Wine says so for an X11 owner that does not answer within its own wait.
+  // Offered but not handed over: the owner renders on request and did not,
+  // or ended first. (Wine shows an X11 owner that does not answer at all as
+  // an empty clipboard instead.)
   HANDLE data = GetClipboardData(CF_UNICODETEXT);
   if (data == nullptr) return {ReadStatus::kNoAnswer, {}};
   const auto* text = static_cast<const wchar_t*>(GlobalLock(data));

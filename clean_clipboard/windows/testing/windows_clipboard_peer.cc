@@ -8,6 +8,11 @@
 //   windows_clipboard_peer holds-open MS
 //       keeps the clipboard open for MS milliseconds, as a program in the
 //       middle of a copy does; prints "ready" once it has it open.
+//   windows_clipboard_peer stays
+//       does nothing until it is ended. Wine's desktop, and the clipboard
+//       with it, ends with its last program; this one keeps it, as the rest
+//       of a real desktop would, so that a text outlives the program that
+//       wrote it. Prints "ready".
 //   windows_clipboard_peer state
 //       prints what tells whether anyone changed the clipboard: its count of
 //       changes, its owner window and the formats it offers, without asking
@@ -78,5 +83,10 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"never-renders") return NeverRenders();
   if (mode == L"holds-open" && argc == 3) return HoldsOpen(std::wcstoul(argv[2], nullptr, 10));
   if (mode == L"state") return State();
+  if (mode == L"stays") {
+    Ready();
+    Sleep(INFINITE);
+    return 0;
+  }
   return 2;
 }

@@ -1,0 +1,214 @@
+#include "clipboard/x11_text_reader.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "clipboard/xcb_selection.h"
+
+namespace pryzmol::clipboard::x11 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The names asked for: the clipboard, the protocol's own and every text form.
+constexpr std::array<std::string_view, 9> kAtomNames = {"CLIPBOARD",
+                                                        "TARGETS",
+                                                        "INCR",
+                                                        "_PRYZMOL_WERTAL_CLIPBOARD",
+                                                        "text/plain;charset=utf-8",
+                                                        "UTF8_STRING",
+                                                        "STRING",
+                                                        "text/plain",
+                                                        std::string_view(kUriListForm)};
+
+class Reader {
+ public:
+  Reader(xcb_connection_t* connection, xcb_window_t window, std::chrono::milliseconds patience)
+      : connection_(connection), window_(window), patience_(patience) {
+    // All at once, then the answers: one round trip instead of one a name.
+    std::array<xcb_intern_atom_cookie_t, kAtomNames.size()> cookies{};
+    for (std::size_t i = 0; i < kAtomNames.size(); ++i) {
+      cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(kAtomNames[i].size()),
+                                   kAtomNames[i].data());
+    }
+    for (std::size_t i = 0; i < kAtomNames.size(); ++i) {
+      auto reply = Owned(xcb_intern_atom_reply(connection_, cookies[i], nullptr));
+      atoms_[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+  }
+
+  ClipboardTextRead Read() {
+    ClipboardTextRead result;
+    result.owner = SelectionOwner(connection_, Atom("CLIPBOARD"));
+    if (result.owner == XCB_WINDOW_NONE) return result;
+
+    std::vector<std::string> offered;
+    switch (Fetch(Atom("TARGETS"), &offered)) {
+      case Got::kNoAnswer:
+        result.read.status = TextRead::Status::kNoAnswer;
+        return result;
+      case Got::kRefused:  // an old owner without a list: the text forms may still work
+        offered = {"UTF8_STRING", "STRING"};
+        break;
+      case Got::kData:
+        break;
+    }
+    if (std::find(offered.begin(), offered.end(), kUriListForm) != offered.end()) {
+      std::string uri_list;
+      const Got got = FetchText(Atom(kUriListForm), &uri_list);
+      if (got == Got::kNoAnswer) {
+        result.read.status = TextRead::Status::kNoAnswer;
+        return result;
+      }
+      if (got == Got::kData && ListsLocalFiles(uri_list)) return result;
+    }
+    const std::optional<std::string> form = ChosenTextForm(offered);
+    if (!form) return result;
+    std::string text;
+    switch (FetchText(Atom(*form), &text)) {
+      case Got::kNoAnswer:
+        result.read.status = TextRead::Status::kNoAnswer;
+        return result;
+      case Got::kRefused:
+        return result;
+      case Got::kData:
+        break;
+    }
+    result.read = {TextRead::Status::kText, AsUtf8(*form, std::move(text))};
+    return result;
+  }
+
+ private:
+  enum class Got { kData, kRefused, kNoAnswer };
+
+  xcb_atom_t Atom(std::string_view name) const {
+    const auto found = std::find(kAtomNames.begin(), kAtomNames.end(), name);
+    return atoms_[static_cast<std::size_t>(found - kAtomNames.begin())];
+  }
+
+  // The next event, or nothing once `patience` has passed without one.
+  XcbOwned<xcb_generic_event_t> NextEvent() {
+    const auto deadline = Clock::now() + patience_;
+    pollfd display{.fd = xcb_get_file_descriptor(connection_), .events = POLLIN, .revents = 0};
+    for (;;) {
+      if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) return Owned(event);
+      if (xcb_connection_has_error(connection_)) break;
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) break;
+      if (poll(&display, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    }
+    return Owned<xcb_generic_event_t>(nullptr);
+  }
+
+  // Asks the owner for `target` and waits for its answer in our property.
+  Got Convert(xcb_atom_t target) {
+    xcb_convert_selection(connection_, window_, Atom("CLIPBOARD"), target,
+                          Atom("_PRYZMOL_WERTAL_CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    while (auto event = NextEvent()) {
+      if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) continue;
+      const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
+      if (notify->requestor != window_ || notify->target != target) continue;
+      return notify->property == XCB_ATOM_NONE ? Got::kRefused : Got::kData;
+    }
+    return Got::kNoAnswer;
+  }
+
+  // Takes the property's value and deletes it, which also asks an owner
+  // sending in increments for the next piece.
+  XcbOwned<xcb_get_property_reply_t> TakeProperty() {
+    return Owned(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 1, window_, Atom("_PRYZMOL_WERTAL_CLIPBOARD"),
+                         XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+        nullptr));
+  }
+
+  static void Append(const xcb_get_property_reply_t& reply, std::string* bytes) {
+    const auto* data = static_cast<const char*>(xcb_get_property_value(&reply));
+    const int length = xcb_get_property_value_length(&reply);
+    if (length > 0) bytes->append(data, static_cast<std::size_t>(length));
+  }
+
+  Got FetchText(xcb_atom_t target, std::string* text) {
+    const Got got = Convert(target);
+    if (got != Got::kData) return got;
+    auto reply = TakeProperty();
+    if (!reply) return Got::kRefused;
+    if (reply->type != Atom("INCR")) {
+      Append(*reply, text);
+      return Got::kData;
+    }
+    xcb_flush(connection_);  // the deletion starts the transfer
+    // Each piece arrives as a new value of the property; an empty one ends it.
+    while (auto event = NextEvent()) {
+      if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
+      const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
+      if (notify->window != window_ || notify->atom != Atom("_PRYZMOL_WERTAL_CLIPBOARD") ||
+          notify->state != XCB_PROPERTY_NEW_VALUE) {
+        continue;
+      }
+      auto piece = TakeProperty();
+      xcb_flush(connection_);
+      if (!piece) return Got::kRefused;
+      if (xcb_get_property_value_length(piece.get()) == 0) return Got::kData;
+      Append(*piece, text);
+    }
+    return Got::kNoAnswer;
+  }
+
+  Got Fetch(xcb_atom_t target, std::vector<std::string>* names) {
+    const Got got = Convert(target);
+    if (got != Got::kData) return got;
+    auto reply = TakeProperty();
+    if (!reply || reply->format != 32) return Got::kRefused;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    std::vector<xcb_get_atom_name_cookie_t> cookies;
+    for (std::size_t i = 0; i < count; ++i) {
+      cookies.push_back(xcb_get_atom_name(connection_, atoms[i]));
+    }
+    for (const xcb_get_atom_name_cookie_t cookie : cookies) {
+      auto name = Owned(xcb_get_atom_name_reply(connection_, cookie, nullptr));
+      if (!name) continue;
+      names->emplace_back(xcb_get_atom_name_name(name.get()),
+                          static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())));
+    }
+    return Got::kData;
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t window_;
+  std::chrono::milliseconds patience_;
+  std::array<xcb_atom_t, kAtomNames.size()> atoms_{};
+};
+
+}  // namespace
+
+std::optional<ClipboardTextRead> ReadClipboardText(std::chrono::milliseconds patience) {
+  int screen_number = 0;
+  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+      xcb_connect(nullptr, &screen_number), &xcb_disconnect);
+  if (xcb_connection_has_error(connection.get())) return std::nullopt;
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+  for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
+  if (screens.rem == 0) return std::nullopt;
+
+  // An unmapped input-only window to receive the text: nothing on the screen.
+  const xcb_window_t window = xcb_generate_id(connection.get());
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(connection.get(), XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1,
+                    0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                    &events);
+  return Reader(connection.get(), window, patience).Read();
+}
+
+}  // namespace pryzmol::clipboard::x11
