@@ -104,6 +104,21 @@ if [[ $mode == wayland ]]; then
     timeout 30 "${session[@]}" "$@" "$work/cleaner" >"$work/out" 2>"$work/err" || code=$?
   }
   no_desktop=(WAYLAND_DISPLAY=wayland-none)
+  start_window() {
+    cp "$window_program" "$work/window"
+    wayland_session_own "$work/window"
+    "${session[@]}" QT_QPA_PLATFORM=wayland "$work/window" >/dev/null 2>&1 &
+    app=$!
+    background+=("$app")
+    for _ in $(seq 100); do
+      "${session[@]}" swaymsg -t get_tree | grep -q '"name": "Pryzmol \\"Wertal\\""' && return
+      sleep 0.1
+    done
+    fail "the window did not appear"
+  }
+  type_in_window() { "${session[@]}" wtype "$1"; }
+  # Ctrl+A, then Do schowka (Alt+D).
+  copy_window_text() { "${session[@]}" wtype -M ctrl -k a -m ctrl -M alt -k d -m alt; }
 else
   source "$here/../../scripts/virtual-display.sh"
   trap cleanup EXIT
@@ -152,6 +167,16 @@ else
     timeout 30 env "$@" "$cleaner" >"$work/out" 2>"$work/err" || code=$?
   }
   no_desktop=(--unset=DISPLAY)
+  start_window() {
+    "$window_program" 2>/dev/null &
+    app=$!
+    background+=("$app")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" --name '^Pryzmol "Wertal"$' | head -1)
+    [[ -n $window ]] || fail "the window did not appear"
+    xdotool windowfocus --sync "$window"
+  }
+  type_in_window() { xdotool type --delay 20 "$1"; }
+  copy_window_text() { xdotool key --clearmodifiers ctrl+a alt+d; }
 fi
 
 # check_run NAME EXPECTED_CODE: nothing printed on success, one line in Polish
@@ -252,6 +277,26 @@ own_text "$work/twice"
 for _ in $(seq 50); do [[ -z $(cleaners) ]] && break; sleep 0.1; done
 [[ -z $(cleaners) ]] || fail "the cleaner's process outlives the next copy"
 echo "ok: the clean text stays until another program copies, then nothing is left behind"
+
+# The window program open with a quoted text of its own: the cleaner works on
+# the clipboard alone, and the window's text is still the one typed.
+start_window
+type_in_window '> w oknie'
+printf '> w schowku' >"$work/window-case"
+own_text "$work/window-case"
+run_cleaner
+check_run "the window open" 0
+read_clipboard "$work/now"
+[[ $(cat "$work/now") == "w schowku" ]] || fail "the window open: the clipboard holds $(cat "$work/now")"
+kill -0 "$app" 2>/dev/null || fail "the window program has ended"
+copy_window_text
+for _ in $(seq 50); do
+  read_clipboard "$work/now" && [[ $(cat "$work/now") == "> w oknie" ]] && break
+  sleep 0.1
+done
+[[ $(cat "$work/now") == "> w oknie" ]] || fail "the window's text is now $(cat "$work/now")"
+kill "$app"
+echo "ok: the window program open beside it keeps its own text"
 
 # No desktop to reach: said in one line, with its own exit code.
 run_cleaner "${no_desktop[@]}"
