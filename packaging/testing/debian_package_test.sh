@@ -37,13 +37,16 @@ echo "-- apt-get install $(basename "$deb")"
 expected=(
   /usr/bin/pryzmol-wertal
   /usr/bin/pryzmol-wertal-cli
+  /usr/bin/pryzmol-wertal-clean-clipboard
   "/usr/share/applications/$app_id.desktop"
   "/usr/share/metainfo/$app_id.metainfo.xml"
   "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   /usr/share/man/man1/pryzmol-wertal.1.gz
   /usr/share/man/man1/pryzmol-wertal-cli.1.gz
+  /usr/share/man/man1/pryzmol-wertal-clean-clipboard.1.gz
   /usr/share/man/pl/man1/pryzmol-wertal.1.gz
   /usr/share/man/pl/man1/pryzmol-wertal-cli.1.gz
+  /usr/share/man/pl/man1/pryzmol-wertal-clean-clipboard.1.gz
   "/usr/share/doc/$package/copyright"
   "/usr/share/doc/$package/changelog.gz"
   "/usr/share/doc/$package/README.md"
@@ -57,7 +60,7 @@ for file in "${expected[@]}"; do
   grep -qxF "$file" "$work/files" || fail "the package does not list $file"
   [[ -f $file ]] || fail "$file is not on the disk"
 done
-for program in /usr/bin/pryzmol-wertal /usr/bin/pryzmol-wertal-cli; do
+for program in /usr/bin/pryzmol-wertal /usr/bin/pryzmol-wertal-cli /usr/bin/pryzmol-wertal-clean-clipboard; do
   [[ -x $program ]] || fail "$program is not executable"
 done
 echo "ok: ${#expected[@]} files where they belong"
@@ -76,8 +79,17 @@ grep -qxF "$holder" "$work/files" || holder=
 packaging/testing/installed_window_test.sh /usr/bin/pryzmol-wertal \
   "/usr/share/applications/$app_id.desktop" $holder
 
+echo "-- the installed clipboard cleaner, run as the desktop entry's action runs it"
+action=$(sed -n '/^\[Desktop Action clean-clipboard\]/,/^\[/s/^Exec=//p' "/usr/share/applications/$app_id.desktop")
+[[ $action == pryzmol-wertal-clean-clipboard ]] || fail "the desktop action runs '$action'"
+[[ $(sed -n '/^\[Desktop Action clean-clipboard\]/,/^\[/s/^Name\[pl\]=//p' "/usr/share/applications/$app_id.desktop") == "Oczyść schowek" ]] ||
+  fail "the desktop action is not called Oczyść schowek"
+[[ $(pryzmol-wertal-clean-clipboard --version) == "pryzmol-wertal-clean-clipboard $version" ]] ||
+  fail "pryzmol-wertal-clean-clipboard --version says '$(pryzmol-wertal-clean-clipboard --version)'"
+packaging/testing/installed_clean_clipboard_test.sh "$(command -v "$action")"
+
 echo "-- man"
-for page in pryzmol-wertal pryzmol-wertal-cli; do
+for page in pryzmol-wertal pryzmol-wertal-cli pryzmol-wertal-clean-clipboard; do
   [[ $(man -w "$page") == "/usr/share/man/man1/$page.1.gz" ]] || fail "man -w $page: $(man -w "$page")"
   [[ $(man -L pl -w "$page") == "/usr/share/man/pl/man1/$page.1.gz" ]] ||
     fail "man -L pl -w $page: $(man -L pl -w "$page")"
