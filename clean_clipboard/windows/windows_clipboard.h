@@ -16,8 +16,9 @@ class WindowsClipboard {
  public:
   // How long the whole read may take, opening included: an owner that
   // renders its text on request may never answer, and a program run from a
-  // hot key must not hang for good.
-  static constexpr DWORD kReadTimeoutMs = 5000;
+  // hot key must not hang for good. A 10 MB text from an X11 owner takes
+  // Wine about 2 s on an idle machine; this leaves room for a busy one.
+  static constexpr DWORD kReadTimeoutMs = 10000;
 
   WindowsClipboard() = default;
   WindowsClipboard(const WindowsClipboard&) = delete;

@@ -5,6 +5,8 @@
 //       owns the clipboard with a promise of text (delayed rendering) and
 //       never keeps it: it handles no message, so a reader asking for the
 //       text waits for good. Prints "ready" once it owns the clipboard.
+//   windows_clipboard_peer empties
+//       empties the clipboard and ends, leaving it to nobody.
 //   windows_clipboard_peer holds-open MS
 //       keeps the clipboard open for MS milliseconds, as a program in the
 //       middle of a copy does; prints "ready" once it has it open.
@@ -15,8 +17,8 @@
 //       wrote it. Prints "ready".
 //   windows_clipboard_peer state
 //       prints what tells whether anyone changed the clipboard: its count of
-//       changes, its owner window and the formats it offers, without asking
-//       for any data.
+//       changes, its owner window and the formats it offers (or that it is
+//       held open), without asking for any data.
 #include <windows.h>
 
 #include <cstdio>
@@ -54,6 +56,15 @@ int NeverRenders() {
   return 0;
 }
 
+int Empties() {
+  HWND window = MessageWindow();
+  if (window == nullptr || !Open(window)) return 3;
+  EmptyClipboard();
+  CloseClipboard();
+  DestroyWindow(window);
+  return 0;
+}
+
 int HoldsOpen(DWORD milliseconds) {
   HWND window = MessageWindow();
   if (window == nullptr || !Open(window)) return 3;
@@ -66,7 +77,11 @@ int HoldsOpen(DWORD milliseconds) {
 int State() {
   std::printf("changes %lu owner %p\n", GetClipboardSequenceNumber(),
               static_cast<void*>(GetClipboardOwner()));
-  if (!Open(nullptr)) return 3;
+  // Once: a holder would otherwise be waited out.
+  if (!OpenClipboard(nullptr)) {
+    std::printf("held open\n");
+    return 0;
+  }
   for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
     wchar_t name[256] = L"";
     GetClipboardFormatNameW(format, name, 256);
@@ -82,6 +97,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"never-renders") return NeverRenders();
   if (mode == L"holds-open" && argc == 3) return HoldsOpen(std::wcstoul(argv[2], nullptr, 10));
+  if (mode == L"empties") return Empties();
   if (mode == L"state") return State();
   if (mode == L"stays") {
     Ready();
