@@ -34,6 +34,7 @@ reader=$4
 window_program=$5
 probe=$6
 source_root=$7
+# shellcheck source=clean_clipboard/testing/clean_clipboard_cases.sh
 source "$source_root/clean_clipboard/testing/clean_clipboard_cases.sh"
 
 [[ -n ${DISPLAY:-} ]] || { echo "no X display: set DISPLAY" >&2; exit 1; }
@@ -171,11 +172,11 @@ run_program() {  # EXPECTED_EXIT ARGUMENTS...
       return 1
     }
   elif [[ $expected -ne 0 ]]; then
-    [[ $(wc -l <"$work/stderr") -eq 1 && ! -s $work/stdout ]] &&
-      grep -q "^pryzmol-wertal-clean-clipboard: .*${say[$expected]}" "$work/stderr" || {
+    if [[ $(wc -l <"$work/stderr") -ne 1 || -s $work/stdout ]] ||
+      ! grep -q "^pryzmol-wertal-clean-clipboard: .*${say[$expected]}" "$work/stderr"; then
       echo "standard output: $(cat "$work/stdout"); standard error: $(cat "$work/stderr")" >&2
       return 1
-    }
+    fi
   fi
 }
 
@@ -231,6 +232,7 @@ run_row() {  # NAME SETUP BEFORE EXIT AFTER
       *) expect_text "$work/before" ;;
     esac || { cat "$work/content" >&2; echo "the clipboard does not offer what it did" >&2; return 1; }
   else
+    # shellcheck disable=SC2059
     printf -- "$after" >"$work/after"
     expect_text "$work/after"
   fi
