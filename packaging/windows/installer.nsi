@@ -1,6 +1,7 @@
 ; The Windows installer, in Polish. By default it installs for the current
 ; user only, without administrator rights, into the user's own programs
-; folder; /S installs and uninstalls silently.
+; folder; /S installs and uninstalls silently. Two Start-menu shortcuts: the
+; window, and the clipboard cleaner with its hot key.
 ;
 ; makensis defines (packaging/windows/CMakeLists.txt passes them):
 ;   VERSION     1.0.0
@@ -18,6 +19,12 @@ SetCompressor /SOLID lzma
 !define PRODUCT "Pryzmol Wertal"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_ID}"
 !define UNINSTALLER "odinstaluj.exe"
+!define CLEANER "pryzmol-wertal-clean-clipboard.exe"
+!define CLEANER_SHORTCUT "$SMPROGRAMS\Oczyść schowek.lnk"
+; Windows starts a Start-menu shortcut by its hot key. Ctrl+Alt is AltGr to
+; Windows, so the letter is none that a Polish keyboard types with AltGr
+; (ą ć ę ł ń ó ś ź ż, €: A C E L N O S X Z U); W as in Wertal and Wklej.
+!define CLEANER_HOT_KEY "CONTROL|ALT|W"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -58,6 +65,7 @@ VIAddVersionKey /LANG=${LANG_POLISH} "LegalCopyright" "© ${PUBLISHER}, licencja
 !macro PW_FILES DO
   !insertmacro ${DO} "pryzmol-wertal.exe"
   !insertmacro ${DO} "pryzmol-wertal-cli.exe"
+  !insertmacro ${DO} "${CLEANER}"
   !insertmacro ${DO} "CZYTAJ.txt"
   !insertmacro ${DO} "LICENCJA.txt"
   !insertmacro ${DO} "LICENCJA-mingw-w64.txt"
@@ -77,6 +85,8 @@ Section
   !insertmacro PW_FILES PW_INSTALL
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\pryzmol-wertal.exe"
+  CreateShortcut "${CLEANER_SHORTCUT}" "$INSTDIR\${CLEANER}" "" "$INSTDIR\${CLEANER}" 0 \
+    SW_SHOWNORMAL "${CLEANER_HOT_KEY}" "Usuwa znaki cytowania z tekstu w schowku"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -107,6 +117,7 @@ Section "Uninstall"
     Abort "Program ${PRODUCT} jest uruchomiony; nic nie zostało usunięte."
   program_removed:
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "${CLEANER_SHORTCUT}"
   !insertmacro PW_FILES PW_REMOVE
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"

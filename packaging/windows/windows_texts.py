@@ -17,13 +17,15 @@ THIRD_PARTY = [
     (
         "LICENCJA-mingw-w64.txt",
         "Środowisko uruchomieniowe mingw-w64 i biblioteka winpthreads, wbudowane w\n"
-        "pryzmol-wertal.exe i pryzmol-wertal-cli.exe.",
+        "pryzmol-wertal.exe, pryzmol-wertal-cli.exe i\n"
+        "pryzmol-wertal-clean-clipboard.exe.",
         "/usr/share/doc/mingw-w64-common/copyright",
     ),
     (
         "LICENCJA-GCC.txt",
         "Biblioteki uruchomieniowe GCC (libgcc, libstdc++), wbudowane w\n"
-        "pryzmol-wertal.exe i pryzmol-wertal-cli.exe na warunkach wyjątku\n"
+        "pryzmol-wertal.exe, pryzmol-wertal-cli.exe i\n"
+        "pryzmol-wertal-clean-clipboard.exe na warunkach wyjątku\n"
         "GCC Runtime Library Exception, którego tekst jest poniżej.",
         "/usr/share/doc/gcc-mingw-w64-base/copyright",
     ),
