@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The Windows downloads under Wine, in a prefix of their own: the installer
-# installs silently, the shortcut, the uninstall entry and the installed
-# programs are there and work, the silent uninstall removes all of it; the
-# zip's programs run from where they are unpacked, and its texts are what
-# Notepad shows with Polish letters (UTF-8 with a byte-order mark, CR LF).
-# Before Wine, and also where Wine cannot start the 32-bit installer, 7-Zip
-# reads what the installer carries: the zip's files, byte for byte, and the
-# uninstaller it writes.
+# installs silently, the shortcuts (the clipboard cleaner's with its hot
+# key), the uninstall entry and the installed programs are there and work,
+# the silent uninstall removes all of it; the zip's programs run from where
+# they are unpacked, and its texts are what Notepad shows with Polish letters
+# (UTF-8 with a byte-order mark, CR LF). Before Wine, and also where Wine
+# cannot start the 32-bit installer, 7-Zip reads what the installer carries:
+# the zip's files, byte for byte, and the uninstaller it writes.
 #
 #   windows_downloads_test.sh SETUP.exe PORTABLE.zip VERSION APPLICATION_ID
 # Run from anywhere; uses build/pkg-win32/wine as the Wine prefix.
+#
+# Where Wine runs no 32-bit code, a 64-bit installer and zip built the same
+# way from build/win64 (makensis -XTarget amd64-unicode) take the Wine part
+# in build/pkg-win32/wine64 instead; the downloads themselves are 32-bit.
 set -euo pipefail
 setup=$(realpath "$1")
 zip=$(realpath "$2")
@@ -29,8 +33,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 echo "-- the zip's contents"
 unzip -q "$zip" -d "$work/unpacked"
 folder=$work/unpacked/$(basename "$zip" -win32.zip)
-expected_files=(pryzmol-wertal.exe pryzmol-wertal-cli.exe CZYTAJ.txt LICENCJA.txt
-                LICENCJA-mingw-w64.txt LICENCJA-GCC.txt LICENCJA-GPL-3.txt)
+programs=(pryzmol-wertal.exe pryzmol-wertal-cli.exe pryzmol-wertal-clean-clipboard.exe)
+expected_files=("${programs[@]}" CZYTAJ.txt LICENCJA.txt LICENCJA-mingw-w64.txt LICENCJA-GCC.txt
+                LICENCJA-GPL-3.txt)
 [[ $(ls "$folder" | sort) == $(printf '%s\n' "${expected_files[@]}" | sort) ]] ||
   fail "the zip holds: $(ls "$folder")"
 for text in "$folder"/*.txt; do
@@ -45,12 +50,16 @@ done
 grep -q 'Środowisko uruchomieniowe mingw-w64' "$folder/LICENCJA-mingw-w64.txt" || fail "no mingw-w64 licence"
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$folder/LICENCJA-GCC.txt" || fail "no GCC runtime exception"
 grep -q "Pryzmol Wertal $version" "$folder/CZYTAJ.txt" || fail "CZYTAJ.txt does not name version $version"
-for program in pryzmol-wertal.exe pryzmol-wertal-cli.exe; do
+for program in "${programs[@]}"; do
   # The version resource's strings, in UTF-16: the name, then its value.
   shown=$(strings -el "$folder/$program" | sed -n '/^ProductVersion$/{n;p;q}')
   [[ $shown == "$version" ]] || fail "$program's version resource says '$shown', not $version"
 done
-echo "ok: ${#expected_files[@]} files; every text UTF-8 with a BOM and CR LF; version $version in both programs"
+# Started by a hot key, it must not flash a console window up.
+file -b "$folder/pryzmol-wertal-clean-clipboard.exe" | grep -q '(GUI)' ||
+  fail "pryzmol-wertal-clean-clipboard.exe is not a GUI program"
+grep -q 'Ctrl+Alt+W' "$folder/CZYTAJ.txt" || fail "CZYTAJ.txt does not name the hot key"
+echo "ok: ${#expected_files[@]} files; every text UTF-8 with a BOM and CR LF; version $version in every program"
 
 echo "-- the installer's contents, read by 7-Zip"
 7z l -slt -ba "$setup" >"$work/setup-list" || fail "7-Zip cannot read the installer"
@@ -75,7 +84,10 @@ fi
 echo "ok: the installer carries the zip's ${#expected_files[@]} files byte for byte, and writes odinstaluj.exe"
 
 wine_choose_build
-if [[ $wine_runs_32bit == no ]]; then
+prefix=$PWD/build/pkg-win32/wine
+if [[ $(file -b "$setup") == PE32+* ]]; then
+  wine_arch=win64 wine_loader=/usr/lib/wine/wine64 prefix=${prefix}64
+elif [[ $wine_runs_32bit == no ]]; then
   echo "-- SKIPPED: this kernel runs no 32-bit code, so Wine cannot start the 32-bit installer or the zip's programs"
   exit 0
 elif [[ $wine_arch != win32 ]]; then
@@ -84,8 +96,8 @@ elif [[ $wine_arch != win32 ]]; then
 fi
 
 virtual_display_start 1280x1024x24
-export WINEPREFIX=$PWD/build/pkg-win32/wine
-export WINEARCH=win32 WINELOADER=$wine_loader WINEDEBUG=-all LC_ALL=C.UTF-8  # as in wine_session.sh
+export WINEPREFIX=$prefix
+export WINEARCH=$wine_arch WINELOADER=$wine_loader WINEDEBUG=-all LC_ALL=C.UTF-8  # as in wine_session.sh
 # No Mono or Gecko installer; no menu entries in this machine's own desktop
 # for the shortcuts the installer makes.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -106,12 +118,38 @@ registry() { "${wine[@]}" reg query "$key" 2>/dev/null | tr -d '\r'; }
 value() { registry | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
 
 installed=$(unix_path "$(windows_env LOCALAPPDATA)\\Programs\\Pryzmol Wertal")
-shortcut=$(unix_path "$(windows_env APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\Pryzmol Wertal.lnk")
-if [[ -e $installed || -e $shortcut ]] || registry >/dev/null; then
+start_menu=$(unix_path "$(windows_env APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
+shortcut="$start_menu/Pryzmol Wertal.lnk"
+cleaner_shortcut="$start_menu/Oczyść schowek.lnk"
+if [[ -e $installed || -e $shortcut || -e $cleaner_shortcut ]] || registry >/dev/null; then
   echo "-- removing what an earlier, broken-off run left in the prefix"
-  rm -rf "$installed" "$shortcut"
+  rm -rf "$installed" "$shortcut" "$cleaner_shortcut"
   "${wine[@]}" reg delete "$key" /f >/dev/null 2>&1 || true
 fi
+
+# The clipboard cleaner where it lies: a quoted text from an X11 program comes
+# back clean. The window program keeps Wine's desktop, and with it the
+# clipboard, alive after the cleaner has ended, as the rest of a desktop would.
+clean_clipboard() {  # FOLDER
+  local keeper window
+  "${wine[@]}" "$1/pryzmol-wertal.exe" >/dev/null 2>&1 &
+  keeper=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pryzmol "Wertal"$' | head -n 1)
+  [[ -n $window ]] || fail "the window program did not start beside the cleaner"
+  printf '> Cześć,\n>> zażółć gęślą jaźń\n' | xclip -selection clipboard -in
+  sleep 1  # Wine asks the new owner for its formats at once; let it finish
+  "${wine[@]}" "$1/pryzmol-wertal-clean-clipboard.exe" || fail "the cleaner ended with exit code $?"
+  local got=
+  for _ in $(seq 50); do
+    got=$(xclip -selection clipboard -out 2>/dev/null | tr -d '\r')
+    [[ $got == $'Cześć,\nzażółć gęślą jaźń' ]] && break
+    sleep 0.2
+  done
+  [[ $got == $'Cześć,\nzażółć gęślą jaźń' ]] || fail "after the cleaner the clipboard holds: $got"
+  xdotool windowfocus --sync "$window" key alt+k
+  wait "$keeper" || fail "the window program ended with exit code $?"
+  echo "ok: $1/pryzmol-wertal-clean-clipboard.exe cleans the clipboard"
+}
 
 echo "-- installer /S"
 "${wine[@]}" "$setup" /S || fail "the installer ended with exit code $?"
@@ -122,7 +160,19 @@ cmp -s "$installed/pryzmol-wertal.exe" "$folder/pryzmol-wertal.exe" ||
   fail "the installed program is not the zip's"
 [[ -f $shortcut ]] || fail "no Start-menu shortcut $shortcut"
 grep -aq 'pryzmol-wertal.exe' "$shortcut" || fail "the shortcut does not point at pryzmol-wertal.exe"
-echo "ok: the programs, texts and uninstaller in the user's programs folder; the Start-menu shortcut"
+[[ -f $cleaner_shortcut ]] || fail "no Start-menu shortcut $cleaner_shortcut"
+python3 - "$cleaner_shortcut" <<'PY' || fail "the shortcut to the clipboard cleaner is wrong"
+import sys
+link = open(sys.argv[1], "rb").read()
+assert link[:4] == b"L\0\0\0", "not a shell link"
+# The shell link header's hot key: the virtual key (W is 0x57), then the
+# modifiers (HOTKEYF_CONTROL 2 | HOTKEYF_ALT 4).
+key = int.from_bytes(link[0x40:0x42], "little")
+assert key == 0x0657, f"its hot key is {key:#06x}, not Ctrl+Alt+W (0x0657)"
+name = "pryzmol-wertal-clean-clipboard.exe"
+assert name.encode() in link or name.encode("utf-16-le") in link, f"it does not point at {name}"
+PY
+echo "ok: the programs, texts and uninstaller in the user's programs folder; the Start-menu shortcuts, the cleaner's with Ctrl+Alt+W"
 
 registry >"$work/registry" || fail "no uninstall entry $key"
 for name in DisplayName DisplayVersion Publisher DisplayIcon EstimatedSize UninstallString \
@@ -154,7 +204,7 @@ code=0
 for file in "${expected_files[@]}" odinstaluj.exe; do
   [[ -f $installed/$file ]] || fail "the refused uninstall removed $file"
 done
-[[ -f $shortcut ]] || fail "the refused uninstall removed the shortcut"
+[[ -f $shortcut && -f $cleaner_shortcut ]] || fail "the refused uninstall removed a shortcut"
 registry >/dev/null || fail "the refused uninstall removed the uninstall entry"
 xdotool windowfocus --sync "$window" key alt+k
 timeout 30 tail --pid="$running" -f /dev/null || fail "Alt+K did not end the installed program"
@@ -165,6 +215,7 @@ echo "-- the installed programs"
 [[ $("${wine[@]}" "$installed/pryzmol-wertal-cli.exe" --version | tr -d '\r') == "pryzmol-wertal-cli $version" ]] ||
   fail "the installed pryzmol-wertal-cli.exe --version is wrong"
 ui/win32/e2e_test.sh "$wine_loader" "$installed/pryzmol-wertal.exe"
+clean_clipboard "$installed"
 
 echo "-- uninstaller /S"
 # The uninstaller copies itself away and runs from there, so its own exit
@@ -176,11 +227,13 @@ for _ in $(seq 150); do
 done
 [[ ! -e $installed ]] || fail "left behind in $installed: $(ls -A "$installed")"
 [[ ! -e $shortcut ]] || fail "the Start-menu shortcut is still there"
+[[ ! -e $cleaner_shortcut ]] || fail "the clipboard cleaner's shortcut is still there"
 registry >/dev/null && fail "the uninstall entry is still there"
-echo "ok: the folder, the shortcut and the uninstall entry are gone"
+echo "ok: the folder, the shortcuts and the uninstall entry are gone"
 
 echo "-- the zip's programs, where they are unpacked"
 [[ $("${wine[@]}" "$folder/pryzmol-wertal-cli.exe" --version | tr -d '\r') == "pryzmol-wertal-cli $version" ]] ||
   fail "the unpacked pryzmol-wertal-cli.exe --version is wrong"
 ui/win32/e2e_test.sh "$wine_loader" "$folder/pryzmol-wertal.exe"
+clean_clipboard "$folder"
 echo "ok: the Windows installer and zip"
