@@ -306,11 +306,13 @@ case_window_open() {
 }
 
 # ARGUMENTS|exit code|standard output starts with; the clipboard untouched.
+# An unknown option is named on standard error as it was given, Polish
+# letters and all: the command line arrives in UTF-16.
 option_cases=(
   "--help|0|Użycie: pryzmol-wertal-clean-clipboard"
   "--version|0|pryzmol-wertal-clean-clipboard "
-  "-h --nieznana|0|Użycie: pryzmol-wertal-clean-clipboard"
-  "--nieznana|2|"
+  "-h --żółw|0|Użycie: pryzmol-wertal-clean-clipboard"
+  "--żółw|2|"
   "dodatkowy argument|2|"
 )
 case_options() {
@@ -325,6 +327,12 @@ case_options() {
     if [[ -n $output ]]; then
       [[ $(head -n 1 "$work/stdout") == "$output"* && ! -s $work/stderr ]] || {
         echo "$arguments: standard output: $(head -n 1 "$work/stdout")" >&2
+        return 1
+      }
+    else
+      # shellcheck disable=SC1111  # the message's own Polish quotation marks
+      grep -qF "„${arguments%% *}”" "$work/stderr" || {
+        echo "$arguments: standard error: $(cat "$work/stderr")" >&2
         return 1
       }
     fi

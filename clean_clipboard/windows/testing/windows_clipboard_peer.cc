@@ -75,13 +75,16 @@ int HoldsOpen(DWORD milliseconds) {
 }
 
 int State() {
-  std::printf("changes %lu owner %p\n", GetClipboardSequenceNumber(),
-              static_cast<void*>(GetClipboardOwner()));
-  // Once: a holder would otherwise be waited out.
+  // Read once it is open: before a program's first look, Wine may give the
+  // count of changes and the owner as 0 while an X11 owner's formats are
+  // already there.
   if (!OpenClipboard(nullptr)) {
-    std::printf("held open\n");
+    std::printf("held open; changes %lu owner %p\n", GetClipboardSequenceNumber(),
+                static_cast<void*>(GetClipboardOwner()));
     return 0;
   }
+  std::printf("changes %lu owner %p\n", GetClipboardSequenceNumber(),
+              static_cast<void*>(GetClipboardOwner()));
   for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
     wchar_t name[256] = L"";
     GetClipboardFormatNameW(format, name, 256);
