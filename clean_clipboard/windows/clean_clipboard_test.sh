@@ -61,8 +61,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# With the sources of the X11 clipboard library it links on Linux
+# (pw_x11_clipboard and pw_clipboard_text_forms in clipboard/CMakeLists.txt).
 c++ -std=c++20 -O2 -I"$source_root" -o "$work/x11_peer" "$source_root/testing/x11_clipboard_peer.cc" \
-  "$source_root/clipboard/xcb_selection.cc" -lxcb
+  "$source_root"/clipboard/{xcb_selection,x11_text_owner,x11_text_reader,text_forms}.cc -lxcb
 
 # In the background through the loader itself, not a function: $! is then
 # the Windows program, which a kill ends.
