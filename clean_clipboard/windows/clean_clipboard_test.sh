@@ -66,15 +66,14 @@ trap cleanup EXIT
 c++ -std=c++20 -O2 -I"$source_root" -o "$work/x11_peer" "$source_root/testing/x11_clipboard_peer.cc" \
   "$source_root"/clipboard/{xcb_selection,x11_text_owner,x11_text_reader,text_forms}.cc -lxcb
 
-# In the background through the loader itself, not a function: $! is then
-# the Windows program, which a kill ends.
+# A Windows program in the foreground. One in the background is started
+# through the loader itself, not a function, so that $! is the Windows
+# program, which a kill ends.
 win() { "$loader" "$@"; }
 
 # A GUI-subsystem program: a hot key must not flash a console window up.
 file -b "$program" | grep -q '(GUI)' || { echo "not a GUI program: $(file -b "$program")" >&2; exit 1; }
 
-# Wine's desktop, and the clipboard with it, ends with its last program; on
-# Windows the rest of the desktop keeps it.
 wait_ready() {
   for _ in $(seq 100); do
     grep -q ready "$1" 2>/dev/null && return
@@ -83,6 +82,8 @@ wait_ready() {
   echo "$1: never ready" >&2
   return 1
 }
+# Wine's desktop, and the clipboard with it, ends with its last program; on
+# Windows the rest of the desktop keeps it.
 "$loader" "$windows_peer" stays >"$work/keeper.log" 2>/dev/null &
 desktop_keeper=$!
 wait_ready "$work/keeper.log"
