@@ -16,6 +16,9 @@
 //       program that asked.
 //   x11_clipboard_peer owner-window
 //       prints the window that owns the clipboard (0 for nobody).
+//   x11_clipboard_peer wait-for FILE
+//       prints "ready", then ends as soon as another owner than the present
+//       one serves FILE's bytes as the clipboard's text (for timings).
 //   x11_clipboard_peer same-client WINDOW [SELECTION]
 //       succeeds when the clipboard's (or SELECTION's, e.g. PRIMARY) owner is
 //       a window of the same program as WINDOW.
@@ -36,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "clipboard/x11_text_reader.h"
 #include "clipboard/xcb_selection.h"
 
 namespace {
@@ -194,6 +198,23 @@ int Manager(const char* file) {
   }
 }
 
+// Started before the program that changes the clipboard, so that its own
+// start costs the measurement nothing; only a new owner's text is fetched,
+// as the old owner's may be large.
+int WaitFor(xcb_window_t first_owner, const char* file) {
+  std::ifstream stream(file, std::ios::binary);
+  const std::string expected{std::istreambuf_iterator<char>(stream), {}};
+  const xcb_atom_t clipboard = Atom("CLIPBOARD");
+  std::cout << "ready" << std::endl;
+  for (;;) {
+    if (SelectionOwner(connection, clipboard) != first_owner) {
+      const auto read = pryzmol::clipboard::x11::ReadClipboardText(std::chrono::seconds(5));
+      if (read && read->read.utf8 == expected) return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +254,7 @@ int main(int argc, char** argv) {
     std::cout << owner << std::endl;
     return 0;
   }
+  if (mode == "wait-for" && argc == 3) return WaitFor(owner, argv[2]);
   if (mode == "same-client" && (argc == 3 || argc == 4)) {
     const std::uint32_t client_bits = ~xcb_get_setup(connection)->resource_id_mask;
     const auto other = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0));
