@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Packs a folder into a zip that depends only on the files' names, bytes and
 modification times: members in sorted order, times read as UTC (a zip stores
-no time zone), fixed permissions and no owners or other extra fields.
+no time zone), permissions by kind (the programs executable, the rest not,
+whatever the umask) and no owners or other extra fields.
 
 Usage: zip_folder.py ZIP FOLDER
 The members are named FOLDER's last part and the paths below it.
@@ -12,9 +13,9 @@ import sys
 import time
 import zipfile
 
-# Regular files rw-r--r--, folders rwxr-xr-x, in the Unix half of the
-# external attributes; 0x10 is the DOS folder bit.
+# In the Unix half of the external attributes; 0x10 is the DOS folder bit.
 FILE_ATTRIBUTES = 0o100644 << 16
+PROGRAM_ATTRIBUTES = 0o100755 << 16
 FOLDER_ATTRIBUTES = (0o040755 << 16) | 0x10
 
 
@@ -24,7 +25,8 @@ def member(path: pathlib.Path, name: str) -> zipfile.ZipInfo:
     if path.is_dir():
         info.external_attr = FOLDER_ATTRIBUTES
     else:
-        info.external_attr = FILE_ATTRIBUTES
+        executable = path.stat().st_mode & 0o100
+        info.external_attr = PROGRAM_ATTRIBUTES if executable else FILE_ATTRIBUTES
         info.compress_type = zipfile.ZIP_DEFLATED
     return info
 
