@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The source tarball on its own: unpacked into an empty folder, away from any
-# git checkout, it knows the time of its commit, and it configures, builds
-# with warnings as errors and passes the Linux tests.
+# git checkout, it knows the time of its commit, it configures and builds
+# everything, the window included, with warnings as errors, and passes the
+# Linux tests that need no display. The end-to-end tests on X11 and Wayland
+# (desktop_*, and those named after the programs) ran on the checkout
+# already and would add minutes, not files that the build has not read.
 #
 #   source_tarball_test.sh TARBALL
 set -euo pipefail
@@ -24,4 +27,6 @@ echo "-- outside git the sources know their commit's time: $expected_epoch"
 echo "-- configured, built and tested in $work/build"
 cmake -S "$source" -B "$work/build" -G Ninja -DPW_WERROR=ON -DPW_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$work/build" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; fail "the build failed"; }
-ctest --test-dir "$work/build" --output-on-failure -j2 | tail -n 15
+ctest --test-dir "$work/build" --output-on-failure -j2 -E '^(desktop_|pryzmol-wertal)' \
+  >"$work/test.log" 2>&1 || { cat "$work/test.log"; fail "a test failed"; }
+tail -n 3 "$work/test.log"
