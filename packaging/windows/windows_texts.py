@@ -22,7 +22,7 @@ THIRD_PARTY = [
     ),
     (
         "LICENCJA-GCC.txt",
-        "Biblioteki uruchomieniowe GCC (libgcc, libstdc++), wbudowane w\n"
+        "Biblioteki uruchomieniowe GCC (libgcc, libstdc++, libssp), wbudowane w\n"
         "pryzmol-wertal.exe i pryzmol-wertal-cli.exe na warunkach wyjątku\n"
         "GCC Runtime Library Exception, którego tekst jest poniżej.",
         "/usr/share/doc/gcc-mingw-w64-base/copyright",
