@@ -23,7 +23,7 @@ THIRD_PARTY = [
     ),
     (
         "LICENCJA-GCC.txt",
-        "Biblioteki uruchomieniowe GCC (libgcc, libstdc++), wbudowane w\n"
+        "Biblioteki uruchomieniowe GCC (libgcc, libstdc++, libssp), wbudowane w\n"
         "pryzmol-wertal.exe, pryzmol-wertal-cli.exe i\n"
         "pryzmol-wertal-clean-clipboard.exe na warunkach wyjątku\n"
         "GCC Runtime Library Exception, którego tekst jest poniżej.",
