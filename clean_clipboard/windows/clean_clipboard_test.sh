@@ -93,8 +93,18 @@ own_clipboard() {  # FILE [peer options]
   "$work/x11_peer" owner "${@:2}" <"$1" >"$work/owner.log" &
   helpers+=($!)
   wait_ready "$work/owner.log"
-  # Wine asks a new owner for its formats at once; let it finish.
-  sleep 0.5
+  wine_knows_text
+}
+# Wine asks a new owner for its formats at once, and until it has them the
+# clipboard is empty to Windows programs; on a busy machine that takes a
+# while. CF_UNICODETEXT is format 13.
+wine_knows_text() {
+  for _ in $(seq 100); do
+    win "$windows_peer" state | grep -q '^format 13 ' && return
+    sleep 0.1
+  done
+  echo "Wine never listed the X11 owner's text" >&2
+  return 1
 }
 setup_text() { own_clipboard "$1"; }
 setup_rich() {
@@ -123,10 +133,7 @@ setup_stopped() {
   # to Windows.
   xclip -selection clipboard -quiet -i "$1" >/dev/null 2>&1 &
   helpers+=($!)
-  for _ in $(seq 50); do
-    win "$windows_peer" state | grep -q '^format 13 ' && break
-    sleep 0.2
-  done
+  wine_knows_text
   kill -STOP "${helpers[-1]}"
 }
 setup_slow() { own_clipboard "$1" --delay-ms 40; }
