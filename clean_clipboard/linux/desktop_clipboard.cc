@@ -1,6 +1,5 @@
 #include "clean_clipboard/linux/desktop_clipboard.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "clipboard/standard_streams.h"
 #include "clipboard/x11_text_owner.h"
 #include "clipboard/x11_text_reader.h"
 #ifdef PW_HAVE_WAYLAND_CLIPBOARD
@@ -115,13 +115,6 @@ std::unique_ptr<DesktopClipboard::Platform> ChoosePlatform() {
   return std::make_unique<NoClipboard>();
 }
 
-void SilenceStandardStreams() {
-  const int null = open("/dev/null", O_RDWR);
-  if (null < 0) return;
-  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, stream);
-  if (null > STDERR_FILENO) close(null);
-}
-
 }  // namespace
 
 DesktopClipboard::DesktopClipboard() : platform_(ChoosePlatform()) {}
@@ -155,7 +148,7 @@ void DesktopClipboard::KeepServingInBackground() {
   // busy, and hold no pipe of whoever waits for the caller's output.
   setsid();
   if (chdir("/") != 0) _exit(1);
-  SilenceStandardStreams();
+  pryzmol::clipboard::SilenceStandardStreams();
   platform_->Serve();
   _exit(0);
 }

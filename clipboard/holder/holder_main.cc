@@ -6,7 +6,6 @@
 //   pryzmol-wertal-clipboard-holder wayland
 // It answers "ok" on standard output once the clipboard is its own, and shows
 // and prints nothing else.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "clipboard/standard_streams.h"
 #include "clipboard/x11_text_owner.h"
 #ifdef PW_HOLDER_WAYLAND
 #include "clipboard/wayland_text_owner.h"
@@ -23,19 +23,12 @@
 
 namespace {
 
-void SilenceStandardStreams() {
-  const int null = open("/dev/null", O_RDWR);
-  if (null < 0) return;
-  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, stream);
-  if (null > STDERR_FILENO) close(null);
-}
-
 // Takes the clipboard with `owner`, says so, and serves until it is over.
 template <typename Owner, typename TakeOver>
 int Hold(std::unique_ptr<Owner> owner, TakeOver take_over) {
   if (!owner || !take_over(*owner)) return 1;
   std::cout << "ok" << std::endl;
-  SilenceStandardStreams();
+  pryzmol::clipboard::SilenceStandardStreams();
   owner->Serve();
   return 0;
 }
