@@ -1,24 +1,11 @@
 #include "ui/format_command.h"
 
-#include <type_traits>
-
+#include "text/code_units.h"
+#include "text/quoted_text_cleaner.h"
 #include "text/strip_quote_marks.h"
 
 namespace pryzmol::ui {
 namespace {
-
-// True for a unit that continues a character begun by an earlier unit.
-template <typename CharT>
-constexpr bool ContinuesCharacter(CharT unit) {
-  const auto code = static_cast<std::make_unsigned_t<CharT>>(unit);
-  if constexpr (sizeof(CharT) == 1) {
-    return (code & 0xC0u) == 0x80u;
-  } else if constexpr (sizeof(CharT) == 2) {
-    return code >= 0xDC00u && code <= 0xDFFFu;
-  } else {
-    return false;
-  }
-}
 
 template <typename CharT>
 bool HasAtLeastCharacters(std::basic_string_view<CharT> text, std::size_t wanted) {
@@ -31,24 +18,32 @@ bool HasAtLeastCharacters(std::basic_string_view<CharT> text, std::size_t wanted
 }
 
 template <typename CharT>
-std::optional<std::basic_string<CharT>> Format(std::basic_string_view<CharT> current) {
+std::optional<std::basic_string<CharT>> Format(std::basic_string_view<CharT> current,
+                                               CleaningOptions options) {
   if (!HasAtLeastCharacters(current, kFormatMinimumCharacters)) return std::nullopt;
-  std::basic_string<CharT> result = StripQuoteMarks(current);
-  // The result keeps a subsequence of the text, so equal lengths mean equal texts.
-  if (result.size() == current.size()) return std::nullopt;
+  if (options == CleaningOptions{}) {
+    std::basic_string<CharT> result = StripQuoteMarks(current);
+    // The result keeps a subsequence of the text, so equal lengths mean equal texts.
+    if (result.size() == current.size()) return std::nullopt;
+    return result;
+  }
+  // Joining turns line breaks into spaces, which keeps the length.
+  std::basic_string<CharT> result = CleanQuotedText(current, options);
+  if (result == current) return std::nullopt;
   return result;
 }
 
 }  // namespace
 
-std::optional<std::string> FormattedText(std::string_view current) {
-  return Format(current);
+std::optional<std::string> FormattedText(std::string_view current, CleaningOptions options) {
+  return Format(current, options);
 }
-std::optional<std::u16string> FormattedText(std::u16string_view current) {
-  return Format(current);
+std::optional<std::u16string> FormattedText(std::u16string_view current,
+                                            CleaningOptions options) {
+  return Format(current, options);
 }
-std::optional<std::wstring> FormattedText(std::wstring_view current) {
-  return Format(current);
+std::optional<std::wstring> FormattedText(std::wstring_view current, CleaningOptions options) {
+  return Format(current, options);
 }
 
 }  // namespace pryzmol::ui

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/quoted_text_cleaner.h"
+
 namespace pryzmol::ui {
 
 // Texts shorter than this, in characters, are left as they are.
@@ -15,10 +17,12 @@ inline constexpr std::size_t kFormatMinimumCharacters = 4;
 // The text that replaces the whole text box, or nothing when the box must be
 // left untouched (too short, or nothing to remove) so that its caret and
 // selection stay. A character is a code point: a UTF-8 sequence or a UTF-16
-// surrogate pair counts once.
-std::optional<std::string> FormattedText(std::string_view current);
-std::optional<std::u16string> FormattedText(std::u16string_view current);
-std::optional<std::wstring> FormattedText(std::wstring_view current);
+// surrogate pair counts once. The window always uses the plain rule; the
+// clipboard cleaner may ask for the options.
+std::optional<std::string> FormattedText(std::string_view current, CleaningOptions options = {});
+std::optional<std::u16string> FormattedText(std::u16string_view current,
+                                            CleaningOptions options = {});
+std::optional<std::wstring> FormattedText(std::wstring_view current, CleaningOptions options = {});
 
 }  // namespace pryzmol::ui
 

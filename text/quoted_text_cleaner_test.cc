@@ -1,0 +1,235 @@
+#include "text/quoted_text_cleaner.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "text/strip_quote_marks.h"
+
+namespace pryzmol {
+namespace {
+
+constexpr CleaningOptions kJoin{.join_paragraphs = true};
+constexpr CleaningOptions kAtLineStart{.markers_at_line_start_only = true};
+constexpr CleaningOptions kBoth{.join_paragraphs = true, .markers_at_line_start_only = true};
+
+struct Case {
+  std::string_view name;
+  CleaningOptions options;
+  std::string_view input;
+  std::string_view expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Passages as people copy them out of mail, and what they paste as.
+const Case kPassages[] = {
+    {"PolishQuotedOnce", kJoin,
+     "> Cześć Marku,\n"
+     ">\n"
+     "> dziękuję za szybką odpowiedź. Przejrzałem dokumenty, które przesłałeś\n"
+     "> wczoraj, i mam kilka uwag do harmonogramu prac na przyszły tydzień.\n"
+     ">\n"
+     "> Pozdrawiam,\n"
+     "> Janek\n",
+     "Cześć Marku,\n"
+     "\n"
+     "dziękuję za szybką odpowiedź. Przejrzałem dokumenty, które przesłałeś wczoraj, i mam "
+     "kilka uwag do harmonogramu prac na przyszły tydzień.\n"
+     "\n"
+     "Pozdrawiam,\n"
+     "Janek\n"},
+    {"PolishQuotedTwiceWithSignature", kJoin,
+     "Jan Kowalski napisał:\n"
+     "> Tak, termin jest realny, ale potrzebujemy jeszcze jednej osoby do\n"
+     "> testów.\n"
+     ">\n"
+     "> Anna Nowak napisała:\n"
+     ">> Czy zdążymy z wdrożeniem do końca miesiąca? Klient pyta o to już\n"
+     ">> drugi raz w tym tygodniu.\n"
+     ">>\n"
+     ">> -- \n"
+     ">> Anna Nowak\n"
+     ">> Dział Wdrożeń\n",
+     "Jan Kowalski napisał:\n"
+     "Tak, termin jest realny, ale potrzebujemy jeszcze jednej osoby do testów.\n"
+     "\n"
+     "Anna Nowak napisała:\n"
+     "Czy zdążymy z wdrożeniem do końca miesiąca? Klient pyta o to już drugi raz w tym "
+     "tygodniu.\n"
+     "\n"
+     "-- \n"
+     "Anna Nowak\n"
+     "Dział Wdrożeń\n"},
+    {"EnglishWithListAndCode", kJoin,
+     "> Hi Tom,\n"
+     ">\n"
+     "> The build fails on the new server. I tried the following steps:\n"
+     "> 1. clean the cache\n"
+     "> 2) rebuild with -j1\n"
+     "> - still the same error:\n"
+     ">     error: cannot find -lfoo\n"
+     "> Any idea what is wrong here? The same commands work fine on my own\n"
+     "> laptop, so it must be something in the environment.\n",
+     "Hi Tom,\n"
+     "\n"
+     "The build fails on the new server. I tried the following steps:\n"
+     "1. clean the cache\n"
+     "2) rebuild with -j1\n"
+     "- still the same error:\n"
+     "    error: cannot find -lfoo\n"
+     "Any idea what is wrong here? The same commands work fine on my own laptop, so it must "
+     "be something in the environment.\n"},
+    {"OwnTextBetweenQuotedParts", kJoin,
+     "> Czy możesz przesłać raport do piątku? Zarząd chce go omówić na\n"
+     "> posiedzeniu.\n"
+     "Tak, prześlę go w czwartek wieczorem, razem z\n"
+     "podsumowaniem kosztów.\n"
+     "> A co z prezentacją?\n"
+     "Prezentację przygotuje Ewa.\n",
+     "Czy możesz przesłać raport do piątku? Zarząd chce go omówić na posiedzeniu.\n"
+     "Tak, prześlę go w czwartek wieczorem, razem z podsumowaniem kosztów.\n"
+     "A co z prezentacją?\n"
+     "Prezentację przygotuje Ewa.\n"},
+    {"GreetingAndNameKeepTheirLines", kJoin,
+     "Dzień dobry,\n"
+     "w załączniku przesyłam poprawioną wersję umowy. Proszę o sprawdzenie\n"
+     "zapisów dotyczących terminu płatności.\n"
+     "Z poważaniem\n"
+     "Marta Wiśniewska\n",
+     "Dzień dobry,\n"
+     "w załączniku przesyłam poprawioną wersję umowy. Proszę o sprawdzenie zapisów "
+     "dotyczących terminu płatności.\n"
+     "Z poważaniem\n"
+     "Marta Wiśniewska\n"},
+    {"FlowedJoinsOnlyAfterItsSpaces", kJoin,
+     "> Dzień dobry, przesyłam zestawienie za listopad. Proszę zwrócić uwagę \n"
+     "> na pozycję 12. \n"
+     "> Wyjaśnienie jest w komentarzu.\n"
+     "> Ta linia nie kończy się spacją\n"
+     "> więc zostaje sama.\n",
+     "Dzień dobry, przesyłam zestawienie za listopad. Proszę zwrócić uwagę na pozycję 12. "
+     "Wyjaśnienie jest w komentarzu.\n"
+     "Ta linia nie kończy się spacją\n"
+     "więc zostaje sama.\n"},
+    {"FlowedUnstuffsUnquotedLines", kJoin, "Zwykły akapit, który się \n zawija.\n",
+     "Zwykły akapit, który się zawija.\n"},
+    {"CrLfStaysCrLf", kJoin, "> Ala ma kota, a kot ma Alę i psa,\r\n> chomika\r\n>\r\n> Ola\r\n",
+     "Ala ma kota, a kot ma Alę i psa, chomika\r\n\r\nOla\r\n"},
+    {"LongLineWithoutBreak", kJoin,
+     "> To jest bardzo długi akapit napisany w programie, który nie zawija wierszy, więc cały "
+     "tekst przyszedł w jednej linii i tak ma zostać.\n",
+     "To jest bardzo długi akapit napisany w programie, który nie zawija wierszy, więc cały "
+     "tekst przyszedł w jednej linii i tak ma zostać.\n"},
+    {"EmptyPassage", kBoth, "", ""},
+    {"OnlyLineEnds", kJoin, "\n\r\n>\n", "\n\r\n\n"},
+    {"NoFinalLineEnd", kJoin, "> jeden\n> dwa", "jeden dwa"},
+    {"HyphenJoinsWithoutSpace", kJoin, "> dwu-\n> znaczny", "dwu-znaczny"},
+    {"DashAfterASpaceJoinsWithASpace", kJoin, "> pół -\n> na", "pół - na"},
+    {"UrlAloneKeepsItsLines", kJoin, "> Zobacz tutaj\n> https://example.org/a/b\n> i daj znać",
+     "Zobacz tutaj\nhttps://example.org/a/b\ni daj znać"},
+    {"SignatureWithoutItsSpace", kJoin, "> tekst\n> --\n> Jan\n> Kowalski",
+     "tekst\n--\nJan\nKowalski"},
+    {"SignatureEndsWithItsDepth", kJoin, "> -- \n> Jan\nmoja odpowiedź\nciąg dalszy",
+     "-- \nJan\nmoja odpowiedź ciąg dalszy"},
+    {"CodeThreeGoesEverywhere", kBoth, "\3> a\3 b\n> c", "a b c"},
+
+    {"OnlyLeadingMarkersGo", kAtLineStart, "> a -> b, x > 0 i <b>\n>> > c > d",
+     "a -> b, x > 0 i <b>\nc > d"},
+    {"LeadingRunKeepsExtraSpaces", kAtLineStart, ">  kod\n  > wcięty", " kod\n  wcięty"},
+    {"MarkersInsideStayWhenJoined", kBoth, "> x > 0, więc\n> a -> b\n>> <b>tak</b>",
+     "x > 0, więc a -> b\n<b>tak</b>"},
+    {"WholeRuleWhenJoiningAlone", kJoin, "> x > 0\n> a->b", "x 0 a-b"},
+};
+
+class PassageTable : public testing::TestWithParam<Case> {};
+
+TEST_P(PassageTable, Utf8) {
+  EXPECT_EQ(CleanQuotedText(GetParam().input, GetParam().options), GetParam().expected);
+}
+
+std::u16string Utf16(std::string_view utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+    for (int k = 1; k < length; ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+    }
+    if (code >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code));
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+// Widths are counted in characters, so UTF-16 text must break where UTF-8 does.
+TEST_P(PassageTable, Utf16GivesTheSameCharacters) {
+  EXPECT_EQ(CleanQuotedText(Utf16(GetParam().input), GetParam().options),
+            Utf16(GetParam().expected));
+}
+
+// The filter feeds the text in pieces of whatever size a read returns.
+TEST_P(PassageTable, AnyPiecesGiveTheSameText) {
+  const std::string_view input = GetParam().input;
+  for (std::size_t size : {1, 2, 3, 7}) {
+    QuotedTextCleaner<char> cleaner(GetParam().options);
+    std::string out;
+    for (std::size_t at = 0; at < input.size(); at += size) cleaner.Clean(input.substr(at, size), out);
+    cleaner.Finish(out);
+    EXPECT_EQ(out, GetParam().expected) << "pieces of " << size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuotedTextCleaner, PassageTable, testing::ValuesIn(kPassages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuotedTextCleaner, WithoutOptionsItIsThePlainRule) {
+  const std::string text = "> a -> b\r\n>> c\3 > d\n";
+  EXPECT_EQ(CleanQuotedText(text, {}), StripQuoteMarks(text));
+}
+
+// A random mail-like text with lines far longer than a held line, fed in
+// random pieces: the same bytes as the whole at once, for every option.
+TEST(QuotedTextCleaner, LongLinesAndRandomPiecesAgreeWithTheWhole) {
+  std::mt19937 random(12345);
+  const std::string_view atoms[] = {"> ",  ">> ", "> > ", "słowo ", "word. ", "\n", "\r\n",
+                                    "-- ", "- ",  "1. ",  "  ",     "\3",     "-",  "x > y"};
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += atoms[std::uniform_int_distribution<std::size_t>(0, std::size(atoms) - 1)(random)];
+  }
+  // Two lines longer than the cleaner holds, one of them a CR LF line cut
+  // right before its CR.
+  text += "\n> " + std::string(QuotedTextCleaner<char>::kLongestHeldLine * 2 + 5, 'a') + "\n";
+  text += "> " + std::string(QuotedTextCleaner<char>::kLongestHeldLine - 3, 'b') + "\r\n> end";
+
+  for (const CleaningOptions options : {kJoin, kAtLineStart, kBoth}) {
+    const std::string whole = CleanQuotedText(text, options);
+    QuotedTextCleaner<char> cleaner(options);
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t size = std::uniform_int_distribution<std::size_t>(1, 70000)(random);
+      cleaner.Clean(std::string_view(text).substr(at, size), out);
+      at += size;
+    }
+    cleaner.Finish(out);
+    EXPECT_EQ(out, whole);
+    EXPECT_NE(whole.find(std::string(QuotedTextCleaner<char>::kLongestHeldLine * 2 + 5, 'a')),
+              std::string::npos)
+        << "a long line must come out whole";
+  }
+}
+
+}  // namespace
+}  // namespace pryzmol
