@@ -26,7 +26,7 @@ constexpr bool ContinuesCharacter(CharT unit) {
 template <typename CharT>
 constexpr std::size_t CountCharacters(std::basic_string_view<CharT> text) {
   std::size_t characters = 0;
-  for (const CharT unit : text) characters += ContinuesCharacter(unit) ? 0 : 1;
+  for (const CharT unit : text) characters += ContinuesCharacter(unit) ? 0u : 1u;
   return characters;
 }
 

@@ -107,8 +107,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
       // Longer than we hold: this much of it goes on now, the rest after it.
       std::size_t piece = room;
       // A CR stays with its LF, so that the line end is seen whole.
-      if (piece > 0 && chunk[piece - 1] == kCarriageReturn &&
-          held_line_.size() + piece > 1) {
+      if (piece > 0 && chunk[piece - 1] == kCarriageReturn && held_line_.size() + piece > 1) {
         --piece;
       }
       held_line_.append(chunk.substr(0, piece));
@@ -153,7 +152,7 @@ std::size_t QuotedTextCleaner<CharT>::CleanInto(View raw, std::size_t& depth) {
   if (!cut_.active || cut_.in_leading_run) {
     while (run < raw.size() &&
            (raw[run] == kQuoteMarker || raw[run] == kSpace || raw[run] == kDropMark)) {
-      depth += raw[run] == kQuoteMarker ? 1 : 0;
+      depth += raw[run] == kQuoteMarker ? 1u : 0u;
       ++run;
     }
   }
@@ -185,8 +184,7 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, Ending ending, bool cut, Text&
   line.characters = CountCharacters(body);
   line.ends_sentence = !body.empty() && EndsSentence(body.back());
   line.ends_with_word_hyphen = body.size() > 1 && body.back() == '-' &&
-                               !IsBlankUnit(body[body.size() - 2]) &&
-                               body[body.size() - 2] != '-';
+                               !IsBlankUnit(body[body.size() - 2]) && body[body.size() - 2] != '-';
 
   if (continues) {
     // The rest of a line too long to hold: it follows its first part as it
@@ -254,8 +252,8 @@ void QuotedTextCleaner<CharT>::Settle(const LineFacts& next, Text& out) {
   const bool broken_by_hand =
       next_word_fitted && (line.ends_sentence || 2 * line.characters <= widest);
   const bool meant = line.in_signature || next.signature_separator || line.starts_with_space ||
-                     next.starts_with_space || next.list_item || line.url_alone ||
-                     next.url_alone || broken_by_hand;
+                     next.starts_with_space || next.list_item || line.url_alone || next.url_alone ||
+                     broken_by_hand;
   if (meant) return AppendHeldBreak(out);
   if (!line.ends_with_word_hyphen) out.push_back(static_cast<CharT>(kSpace));
 }

@@ -68,8 +68,8 @@ class QuotedTextCleaner {
   // and of the line after it, gathered once the line is clean.
   struct LineFacts {
     std::size_t depth = 0;
-    std::size_t characters = 0;      // without the trailing spaces
-    std::size_t first_word = 0;      // in characters
+    std::size_t characters = 0;  // without the trailing spaces
+    std::size_t first_word = 0;  // in characters
     std::size_t trailing_spaces = 0;
     Ending ending = Ending::kNone;
     bool blank = false;

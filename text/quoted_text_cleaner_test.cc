@@ -160,7 +160,8 @@ std::u16string Utf16(std::string_view utf8) {
     const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
     for (int k = 1; k < length; ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+      code =
+          (code << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
     }
     if (code >= 0x10000) {
       out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
@@ -182,17 +183,20 @@ TEST_P(PassageTable, Utf16GivesTheSameCharacters) {
 // The filter feeds the text in pieces of whatever size a read returns.
 TEST_P(PassageTable, AnyPiecesGiveTheSameText) {
   const std::string_view input = GetParam().input;
-  for (std::size_t size : {1, 2, 3, 7}) {
+  for (const std::size_t size : {1u, 2u, 3u, 7u}) {
     QuotedTextCleaner<char> cleaner(GetParam().options);
     std::string out;
-    for (std::size_t at = 0; at < input.size(); at += size) cleaner.Clean(input.substr(at, size), out);
+    for (std::size_t at = 0; at < input.size(); at += size)
+      cleaner.Clean(input.substr(at, size), out);
     cleaner.Finish(out);
     EXPECT_EQ(out, GetParam().expected) << "pieces of " << size;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(QuotedTextCleaner, PassageTable, testing::ValuesIn(kPassages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& passage) {
+                           return std::string(passage.param.name);
+                         });
 
 TEST(QuotedTextCleaner, WithoutOptionsItIsThePlainRule) {
   const std::string text = "> a -> b\r\n>> c\3 > d\n";

@@ -38,8 +38,7 @@ std::optional<std::basic_string<CharT>> Format(std::basic_string_view<CharT> cur
 std::optional<std::string> FormattedText(std::string_view current, CleaningOptions options) {
   return Format(current, options);
 }
-std::optional<std::u16string> FormattedText(std::u16string_view current,
-                                            CleaningOptions options) {
+std::optional<std::u16string> FormattedText(std::u16string_view current, CleaningOptions options) {
   return Format(current, options);
 }
 std::optional<std::wstring> FormattedText(std::wstring_view current, CleaningOptions options) {
