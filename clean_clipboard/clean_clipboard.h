@@ -1,5 +1,6 @@
 // The clipboard cleaner's one job, toolkit-free: take the clipboard's text,
-// apply the window's Format decision to it, and put the clean text back. The
+// apply the window's Format decision to it (with the command line's options,
+// which the window does not have), and put the clean text back. The
 // platform's clipboard comes in as a type with two calls:
 //
 //   ClipboardRead<Text> Read();       the text, as the window's paste reads it
@@ -45,7 +46,7 @@ struct Outcome {
 };
 
 template <typename Clipboard>
-Outcome CleanClipboard(Clipboard& clipboard) {
+Outcome CleanClipboard(Clipboard& clipboard, CleaningOptions options = {}) {
   auto read = clipboard.Read();
   switch (read.status) {
     case ReadStatus::kNoText:
@@ -59,8 +60,8 @@ Outcome CleanClipboard(Clipboard& clipboard) {
   }
   // An empty text is no text to the window's paste either.
   if (read.text.empty()) return {kExitNoText, NoTextMessage()};
-  auto clean = ui::FormattedText(read.text);
-  // Too short, or nothing to remove: the clipboard stays exactly as it was,
+  auto clean = ui::FormattedText(read.text, options);
+  // Too short, or nothing to change: the clipboard stays exactly as it was,
   // with its owner and every format it offers.
   if (!clean) return {};
   switch (clipboard.Write(std::move(*clean))) {

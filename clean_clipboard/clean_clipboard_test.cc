@@ -113,6 +113,75 @@ TEST(CleanClipboardTest, WorksOnUtf16TextToo) {
   EXPECT_EQ(short_text.written, std::nullopt);
 }
 
+// The options reach the cleaning, and the rule that an unchanged text leaves
+// the clipboard alone still holds when the options are what leave it so.
+TEST(CleanClipboardTest, CleansWithTheOptionsGiven) {
+  constexpr CleaningOptions kJoin{.join_paragraphs = true, .markers_at_line_start_only = false};
+  constexpr CleaningOptions kAtStart{.join_paragraphs = false, .markers_at_line_start_only = true};
+  constexpr CleaningOptions kBoth{.join_paragraphs = true, .markers_at_line_start_only = true};
+  struct OptionCase {
+    const char* name;
+    CleaningOptions options;
+    std::string text;
+    std::optional<std::string> written;
+  };
+  const std::vector<OptionCase> cases = {
+      {"joined", kJoin, "> Ala ma\n> kota i psa\n", "Ala ma kota i psa\n"},
+      {"two depths stay apart", kJoin, "> a\n>> b\n", "a\nb\n"},
+      // Joining keeps the length: a text of the same length is still a change.
+      {"joined without markers", kJoin, "Ala ma\nkota i psa\n", "Ala ma kota i psa\n"},
+      {"every marker without the option", {}, "> a -> b, x > 0 i <b>", "a -b, x 0 i <b"},
+      {"markers at the start only", kAtStart, "> a -> b, x > 0 i <b>", "a -> b, x > 0 i <b>"},
+      {"both", kBoth, "> Ala ma\n> kota -> psa\n", "Ala ma kota -> psa\n"},
+      {"nothing at the start to remove", kAtStart, "x -> y, bez cytatu", std::nullopt},
+      {"one line, nothing to join", kBoth, "Jeden wiersz, a -> b\n", std::nullopt},
+      {"fewer than 4 characters", kBoth, "> a", std::nullopt},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClipboard<std::string> clipboard{{ReadStatus::kText, c.text}, WriteResult::kDone, {}};
+    const Outcome outcome = CleanClipboard(clipboard, c.options);
+    EXPECT_EQ(clipboard.written, c.written);
+    EXPECT_EQ(outcome.exit_code, kExitOk);
+    EXPECT_EQ(outcome.message, "");
+  }
+
+  FakeClipboard<std::wstring> wide{
+      {ReadStatus::kText, L"> zażółć gęślą\r\n> jaźń -> koniec\r\n"}, WriteResult::kDone, {}};
+  EXPECT_EQ(CleanClipboard(wide, kBoth).exit_code, kExitOk);
+  EXPECT_EQ(wide.written, L"zażółć gęślą jaźń -> koniec\r\n");
+}
+
+TEST(CleanClipboardArgumentsTest, OptionsCombineInEitherSpelling) {
+  struct OptionsCase {
+    std::vector<std::string> arguments;
+    bool join;
+    bool at_start;
+  };
+  const std::vector<OptionsCase> cases = {
+      {{}, false, false},
+      {{"-a"}, true, false},
+      {{"--zlacz-akapity"}, true, false},
+      {{"-p"}, false, true},
+      {{"--tylko-na-poczatku"}, false, true},
+      {{"-a", "-p"}, true, true},
+      {{"-ap"}, true, true},
+      {{"-pa"}, true, true},
+      {{"--tylko-na-poczatku", "-a"}, true, true},
+      {{"-a", "-a"}, true, false},
+  };
+  for (const OptionsCase& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    SCOPED_TRACE(shown);
+    const Arguments parsed = ParseArguments(c.arguments);
+    EXPECT_EQ(parsed.exit_now, -1);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.join_paragraphs, c.join);
+    EXPECT_EQ(parsed.options.markers_at_line_start_only, c.at_start);
+  }
+}
+
 TEST(CleanClipboardArgumentsTest, HelpVersionAndUnknownOptions) {
   struct ArgumentCase {
     std::vector<std::string> arguments;
@@ -125,17 +194,30 @@ TEST(CleanClipboardArgumentsTest, HelpVersionAndUnknownOptions) {
       {{"--help"}, kExitOk, true, false},
       {{"-h"}, kExitOk, true, false},
       {{"--version"}, kExitOk, true, false},
+      {{"-a", "--help"}, kExitOk, true, false},
       {{"--bogus"}, kExitUsage, false, true},
       {{"plik.txt"}, kExitUsage, false, true},
+      {{"-"}, kExitUsage, false, true},
+      {{"-ax"}, kExitUsage, false, true},
+      {{"-a", "--zlacz"}, kExitUsage, false, true},
+      {{"--zlacz-akapity=tak"}, kExitUsage, false, true},
   };
   for (const ArgumentCase& c : cases) {
-    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.back());
     const Arguments parsed = ParseArguments(c.arguments);
     EXPECT_EQ(parsed.exit_now, c.exit_now);
     EXPECT_EQ(!parsed.output.empty(), c.prints_output);
     EXPECT_EQ(!parsed.error.empty(), c.prints_error);
+    // The one it does not know is named as given, in Polish quotation marks.
+    if (c.prints_error) {
+      EXPECT_NE(parsed.error.find("„" + c.arguments.back() + "”"), std::string::npos)
+          << parsed.error;
+    }
   }
-  EXPECT_NE(ParseArguments({"--bogus"}).error.find("--bogus"), std::string::npos);
+  // Each option is explained with an example.
+  for (const char* option : {"-a, --zlacz-akapity", "-p, --tylko-na-poczatku", "→"}) {
+    EXPECT_NE(HelpText().find(option), std::string::npos) << option;
+  }
   EXPECT_NE(VersionText().find(PW_VERSION), std::string::npos);
 }
 

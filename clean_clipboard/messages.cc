@@ -1,5 +1,7 @@
 #include "clean_clipboard/messages.h"
 
+#include "text/cleaning_option_arguments.h"
+
 namespace pryzmol::clean_clipboard {
 namespace {
 
@@ -11,26 +13,44 @@ std::string Line(std::string_view text) {
 
 Arguments ParseArguments(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
-    if (argument == "-h" || argument == "--help") return {kExitOk, HelpText(), {}};
-    if (argument == "--version") return {kExitOk, VersionText(), {}};
+    if (argument == "-h" || argument == "--help") return {kExitOk, HelpText(), {}, {}};
+    if (argument == "--version") return {kExitOk, VersionText(), {}, {}};
   }
-  if (!arguments.empty()) return {kExitUsage, {}, UnknownOptionMessage(arguments.front())};
-  return {};
+  Arguments parsed;
+  for (const std::string& argument : arguments) {
+    if (!TakeCleaningOption(argument, parsed.options)) {
+      return {kExitUsage, {}, UnknownOptionMessage(argument), {}};
+    }
+  }
+  return parsed;
 }
 
 std::string HelpText() {
   return "Użycie: " + std::string(kProgramName) +
-         "\n"
+         " [OPCJE]\n"
          "Usuwa znaczniki cytatu z tekstu w schowku, jak przycisk „Formatuj text”:\n"
          "każdy znak „>”, jedną spację tuż po nim i znaki o kodzie 3. Czysty tekst\n"
-         "zostaje w schowku, gotowy do wklejenia. Tekst krótszy niż 4 znaki albo bez\n"
-         "znaczników zostaje w schowku bez zmian, razem z formatowaniem.\n"
+         "zostaje w schowku, gotowy do wklejenia. Tekst krótszy niż 4 znaki albo taki,\n"
+         "w którym nie ma czego zmienić, zostaje w schowku bez zmian, razem\n"
+         "z formatowaniem.\n"
          "\n"
          "Najwygodniej przypisać to polecenie do skrótu klawiszowego w ustawieniach\n"
          "pulpitu.\n"
          "\n"
-         "  -h, --help     pokazuje tę pomoc\n"
-         "      --version  pokazuje wersję programu\n"
+         "  -a, --zlacz-akapity      łączy spacją wiersze każdego akapitu, tak że tekst\n"
+         "                           wkleja się jak zwykła proza; tekst dwóch poziomów\n"
+         "                           cytowania, podpis, listy, wiersze z wcięciem,\n"
+         "                           adresy i krótkie wiersze, jak „Pozdrawiam,”,\n"
+         "                           zostają w osobnych wierszach:\n"
+         "                             > Ala ma\n"
+         "                             > kota i psa.      →  Ala ma kota i psa.\n"
+         "  -p, --tylko-na-poczatku  usuwa tylko znaczniki cytatu na początku wiersza;\n"
+         "                           każdy inny znak „>” zostaje:\n"
+         "                             > a -> b, x > 0    →  a -> b, x > 0\n"
+         "  -h, --help               pokazuje tę pomoc\n"
+         "      --version            pokazuje wersję programu\n"
+         "\n"
+         "Opcje można łączyć: -a -p albo -ap.\n"
          "\n"
          "Kod wyjścia: 0 gdy w schowku jest czysty tekst albo nie było czego zmieniać,\n"
          "1 gdy w schowku nie ma tekstu, 2 przy nieznanej opcji, 3 gdy program, który\n"

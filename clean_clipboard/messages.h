@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/quoted_text_cleaner.h"
+
 namespace pryzmol::clean_clipboard {
 
 inline constexpr std::string_view kProgramName = "pryzmol-wertal-clean-clipboard";
@@ -18,12 +20,14 @@ inline constexpr int kExitNoAnswer = 3;
 inline constexpr int kExitNoAccess = 4;
 inline constexpr int kExitNotWritten = 5;
 
-// What the command line asks for: to clean (no arguments), or else the exit
-// code that settles the run, with what to print on standard output and error.
+// What the command line asks for: to clean, with the options given, or else
+// the exit code that settles the run, with what to print on standard output
+// and error. Short options combine as in "-ap".
 struct Arguments {
   int exit_now = -1;
   std::string output;
   std::string error;
+  CleaningOptions options;
 };
 Arguments ParseArguments(const std::vector<std::string>& arguments);
 

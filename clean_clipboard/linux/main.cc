@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   DesktopClipboard clipboard;
-  const Outcome outcome = CleanClipboard(clipboard);
+  const Outcome outcome = CleanClipboard(clipboard, arguments.options);
   std::cerr << outcome.message << std::flush;
   // The clean text must outlive this process, which ends at once so that the
   // key's command is done.

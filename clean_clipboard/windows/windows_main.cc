@@ -82,7 +82,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return parsed.exit_now;
   }
   cc::WindowsClipboard clipboard;
-  const cc::Outcome outcome = cc::CleanClipboard(clipboard);
+  const cc::Outcome outcome = cc::CleanClipboard(clipboard, parsed.options);
   Say(STD_ERROR_HANDLE, outcome.message);
   return outcome.exit_code;
 }
