@@ -184,7 +184,8 @@ TEST_F(FilterProcess, HelpAndVersion) {
   for (const char* option : {"--help", "-h"}) {
     const ChildOutcome help = Run({option}, "> not read");
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("Użycie: pryzmol-wertal-cli [PLIK]...\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Użycie: pryzmol-wertal-cli [OPCJA]... [PLIK]...\n", 0), 0u)
+        << help.out;
     EXPECT_EQ(help.err, "");
   }
   const ChildOutcome version = Run({"--version"});
@@ -198,6 +199,88 @@ TEST_F(FilterProcess, UnknownOptionIsRefusedBeforeAnyOutput) {
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err,
             "pryzmol-wertal-cli: nieznana opcja „--fast” (pomoc: pryzmol-wertal-cli --help)\n");
+}
+
+struct OptionsCase {
+  std::vector<std::string> options;
+  std::string expected;
+};
+
+// One passage through each option and both, by every spelling.
+TEST_F(FilterProcess, CleaningOptions) {
+  const std::string passage =
+      "> Cześć, czy x > 0 jest dobrym warunkiem, czy lepiej a -> b, skoro\r\n"
+      "> i tak liczymy od zera?\r\n"
+      ">\r\n"
+      ">> Tak.\r\n";
+  const std::string joined =
+      "Cześć, czy x 0 jest dobrym warunkiem, czy lepiej a -b, skoro i tak liczymy od zera?\r\n"
+      "\r\n"
+      "Tak.\r\n";
+  const std::string markers_at_start =
+      "Cześć, czy x > 0 jest dobrym warunkiem, czy lepiej a -> b, skoro\r\n"
+      "i tak liczymy od zera?\r\n"
+      "\r\n"
+      "Tak.\r\n";
+  const std::string both =
+      "Cześć, czy x > 0 jest dobrym warunkiem, czy lepiej a -> b, skoro i tak liczymy od "
+      "zera?\r\n"
+      "\r\n"
+      "Tak.\r\n";
+  const OptionsCase cases[] = {
+      {{"-a"}, joined},
+      {{"--zlacz-akapity"}, joined},
+      {{"-p"}, markers_at_start},
+      {{"--tylko-na-poczatku"}, markers_at_start},
+      {{"-a", "-p"}, both},
+      {{"-pa"}, both},
+      {{"--tylko-na-poczatku", "--zlacz-akapity"}, both},
+  };
+  for (const OptionsCase& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    const ChildOutcome piped = Run(arguments, passage);
+    EXPECT_EQ(piped.exit_code, 0) << c.options.front();
+    EXPECT_EQ(piped.out, c.expected) << c.options.front();
+    EXPECT_EQ(piped.err, "") << c.options.front();
+    arguments.push_back(PathArgument(File("passage", passage)));
+    EXPECT_EQ(Run(arguments).out, c.expected) << c.options.front();
+  }
+}
+
+// Files are one text with the options too: a paragraph that goes on in the
+// next file is joined across it, and the last line waits for the end.
+TEST_F(FilterProcess, JoiningAcrossFilesAndWithoutAFinalLineEnd) {
+  const fs::path first =
+      File("first", "> Pierwszy plik kończy się w połowie\n> zdania, które ciągnie się dalej w");
+  const ChildOutcome outcome = Run({"-a", PathArgument(first), "-"}, "\n> drugim pliku.");
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.out,
+            "Pierwszy plik kończy się w połowie zdania, które ciągnie się dalej w drugim pliku.");
+}
+
+// A paragraph far longer than a chunk streams through; so do lines longer
+// than the cleaner holds, in one piece each.
+TEST_F(FilterProcess, JoiningStreamsLongParagraphsAndLines) {
+  std::string input;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    input += "> słowo słowo słowo słowo słowo słowo słowo słowo słowo słowo\n";
+    expected += "słowo słowo słowo słowo słowo słowo słowo słowo słowo słowo ";
+  }
+  const std::string long_line(3 * kChunkBytes, 'x');
+  input += "> " + long_line + "\n";
+  expected += long_line + "\n";
+  const ChildOutcome outcome = Run({"-ap"}, input);
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_TRUE(outcome.out == expected) << "outputs differ";
+}
+
+TEST_F(FilterProcess, UnknownShortOptionBesideKnownOnes) {
+  const ChildOutcome outcome = Run({"-a", "-az"}, "> a");
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "pryzmol-wertal-cli: nieznana opcja „-az” (pomoc: pryzmol-wertal-cli --help)\n");
 }
 
 }  // namespace

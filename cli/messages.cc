@@ -15,18 +15,32 @@ std::string Quoted(std::string_view name) {
 
 std::string HelpText() {
   return "Użycie: " + std::string(kProgramName) +
-         " [PLIK]...\n"
+         " [OPCJA]... [PLIK]...\n"
          "Usuwa znaczniki cytatu z tekstu: każdy znak „>”, jedną spację tuż po nim\n"
          "i znaki o kodzie 3. Pozostałe bajty przechodzą bez zmian.\n"
          "\n"
          "Czyta podane pliki po kolei jak jeden tekst (bez plików albo dla „-”:\n"
-         "standardowe wejście) i pisze wynik na standardowe wyjście.\n"
+         "standardowe wejście) i pisze wynik na standardowe wyjście. Jest dla tekstu\n"
+         "wiadomości, nie dla całych skrzynek pocztowych.\n"
          "\n"
-         "  -h, --help     pokazuje tę pomoc\n"
-         "      --version  pokazuje wersję programu\n"
+         "  -a, --zlacz-akapity      łączy wiersze każdego akapitu, zawinięte przez\n"
+         "                           program pocztowy, w jeden wiersz. Nie łączy\n"
+         "                           cytatów różnej głębokości, podpisu (od „-- ”),\n"
+         "                           list, wierszy wciętych, adresów stron ani\n"
+         "                           wierszy wyraźnie krótszych od innych (powitanie,\n"
+         "                           „Pozdrawiam,”, podpis). Na przykład\n"
+         "                             > Ala ma kota,\n"
+         "                             > a kot ma Alę.\n"
+         "                           daje jeden wiersz: Ala ma kota, a kot ma Alę.\n"
+         "  -p, --tylko-na-poczatku  usuwa tylko znaczniki na początku wiersza; inne\n"
+         "                           znaki „>” zostają:\n"
+         "                             > a -> b, x > 0\n"
+         "                           daje: a -> b, x > 0\n"
+         "  -h, --help               pokazuje tę pomoc\n"
+         "      --version            pokazuje wersję programu\n"
          "\n"
-         "Kod wyjścia: 0 gdy wszystko się udało, 1 gdy pliku nie dało się\n"
-         "przeczytać albo wyniku zapisać, 2 przy nieznanej opcji.\n";
+         "Opcje można łączyć (-ap). Kod wyjścia: 0 gdy wszystko się udało, 1 gdy\n"
+         "pliku nie dało się przeczytać albo wyniku zapisać, 2 przy nieznanej opcji.\n";
 }
 
 std::string VersionText() {

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
+#include "text/quoted_text_cleaner.h"
 #include "text/strip_quote_marks_stream.h"
 
 namespace pryzmol::cli {
@@ -26,6 +28,15 @@ struct StreamStatus {
 // `out_buffer` must be at least as large as `in_buffer`.
 StreamStatus StripStream(int in_fd, int out_fd, QuoteMarkStripper& stripper,
                          std::span<char> in_buffer, std::span<char> out_buffer);
+
+// The same with the cleaning options. What a piece leaves undecided (the end
+// of a line, until the next line tells whether it is joined) waits in
+// `cleaner`; `out` is the output buffer, kept for its capacity.
+StreamStatus CleanStream(int in_fd, int out_fd, QuotedTextCleaner<char>& cleaner,
+                         std::span<char> in_buffer, std::string& out);
+
+// Writes what `cleaner` still holds once the whole text has gone through.
+StreamStatus FinishCleaning(int out_fd, QuotedTextCleaner<char>& cleaner, std::string& out);
 
 }  // namespace pryzmol::cli
 
