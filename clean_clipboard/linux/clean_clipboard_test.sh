@@ -34,8 +34,10 @@ cleaners() {
 
 # Every platform below gives: own_text FILE, own_with KIND [FILE] (rich text
 # or a picture from the Qt owner), own_nothing, read_clipboard FILE, types,
-# run_cleaner [ENV...] (exit code in $code, standard error in $work/err), and
-# read_clean FILE, where the clean text is to be found.
+# run_cleaner [ENV...] (with the arguments in cleaner_options; exit code in
+# $code, standard error in $work/err), and read_clean FILE, where the clean
+# text is to be found.
+cleaner_options=()
 read_clean() { read_clipboard "$@"; }
 wait_ready() {
   for _ in $(seq 100); do grep -qx ready "$1" 2>/dev/null && return; sleep 0.1; done
@@ -101,7 +103,8 @@ if [[ $mode == wayland ]]; then
   types() { { timeout 10 "${session[@]}" wl-paste --list-types 2>/dev/null || true; } | sort; }
   run_cleaner() {
     code=0
-    timeout 30 "${session[@]}" "$@" "$work/cleaner" >"$work/out" 2>"$work/err" || code=$?
+    timeout 30 "${session[@]}" "$@" "$work/cleaner" "${cleaner_options[@]}" >"$work/out" \
+      2>"$work/err" || code=$?
   }
   no_desktop=(WAYLAND_DISPLAY=wayland-none)
   start_window() {
@@ -164,7 +167,7 @@ else
   }
   run_cleaner() {
     code=0
-    timeout 30 env "$@" "$cleaner" >"$work/out" 2>"$work/err" || code=$?
+    timeout 30 env "$@" "$cleaner" "${cleaner_options[@]}" >"$work/out" 2>"$work/err" || code=$?
   }
   no_desktop=(--unset=DISPLAY)
   start_window() {
@@ -195,7 +198,8 @@ check_run() {
 
 # The table shared with Windows.
 for row in "${clean_clipboard_cases[@]}"; do
-  IFS='|' read -r name _ setup before expected_code after <<<"$row"
+  IFS='|' read -r name _ options setup before expected_code after <<<"$row"
+  read -ra cleaner_options <<<"$options"
   printf "$before" >"$work/before"
   case $setup in
     text | hung) own_text "$work/before" ;;
@@ -206,6 +210,7 @@ for row in "${clean_clipboard_cases[@]}"; do
   [[ $setup == hung ]] || types >"$work/types-before"
   [[ $setup == hung ]] && kill -STOP "$owner"
   run_cleaner
+  cleaner_options=()
   check_run "$name" "$expected_code"
   [[ $setup == hung ]] && kill -CONT "$owner"
   if [[ $after == "=" ]]; then

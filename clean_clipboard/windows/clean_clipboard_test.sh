@@ -13,7 +13,7 @@
 # LF into CR LF on the way in and back on the way out, so texts are compared
 # without CR.
 #
-# The cases: every `all` row of the shared table
+# The cases: every `all` row of the shared table, with its options
 # (clean_clipboard/testing/clean_clipboard_cases.sh; `hung` is a Windows
 # owner that promises its text and never renders it), then Windows' own:
 # X11 owners that are stopped or slow, another program holding the clipboard
@@ -176,7 +176,11 @@ run_program() {  # EXPECTED_EXIT ARGUMENTS...
   fi
   # The read gives up after 10 s; Wine's start and the write take the rest.
   awk -v s="$seconds" 'BEGIN { exit !(s < 20) }' || { echo "it took $seconds s" >&2; return 1; }
-  if [[ $expected -eq 0 && $# -eq 1 ]]; then
+  local argument asks_for_text=no
+  for argument in "${@:2}"; do
+    [[ $argument == -h || $argument == --help || $argument == --version ]] && asks_for_text=yes
+  done
+  if [[ $expected -eq 0 && $asks_for_text == no ]]; then
     [[ ! -s $work/stdout && ! -s $work/stderr ]] || {
       echo "it wrote on success: $(cat "$work/stdout" "$work/stderr")" >&2
       return 1
@@ -209,15 +213,17 @@ expect_text() {  # FILE
   return 1
 }
 
-# One row: the clipboard set up, the program run, the clipboard checked.
-run_row() {  # NAME SETUP BEFORE EXIT AFTER
-  local name=$1 setup=$2 before=$3 exit_code=$4 after=$5
+# One row: the clipboard set up, the program run with OPTIONS (words), the
+# clipboard checked.
+run_row() {  # NAME OPTIONS SETUP BEFORE EXIT AFTER
+  local name=$1 setup=$3 before=$4 exit_code=$5 after=$6 options
+  read -ra options <<<"$2"
   # shellcheck disable=SC2059  # the table's texts are printf formats
   printf -- "$before" >"$work/before"
   "setup_$setup" "$work/before"
   # Not before a holder lets go: the program must meet it.
   [[ $after == "=" ]] && clipboard_state >"$work/state-before"
-  run_program "$exit_code"
+  run_program "$exit_code" "${options[@]}"
   if [[ $after == "=" ]]; then
     clipboard_state >"$work/state-after"
     diff "$work/state-before" "$work/state-after" >&2 || {
@@ -250,10 +256,10 @@ run_row() {  # NAME SETUP BEFORE EXIT AFTER
 
 # Windows' own rows, in the table's form.
 windows_cases=(
-  "X11 owner stopped (SIGSTOP) once it offered text|stopped|> a b c d|3|="
-  "X11 owner answers slowly (40 ms)|slow|> wolno, ale odpowiada\n|0|wolno, ale odpowiada\n"
-  "another program holds the clipboard open for a moment|held|> chwilę zajęty\n|0|chwilę zajęty\n"
-  "another program holds the clipboard open for good|held_for_good|> zajęty na dobre\n|3|="
+  "X11 owner stopped (SIGSTOP) once it offered text||stopped|> a b c d|3|="
+  "X11 owner answers slowly (40 ms)||slow|> wolno, ale odpowiada\n|0|wolno, ale odpowiada\n"
+  "another program holds the clipboard open for a moment||held|> chwilę zajęty\n|0|chwilę zajęty\n"
+  "another program holds the clipboard open for good||held_for_good|> zajęty na dobre\n|3|="
 )
 
 case_huge_with_x11_reader() {
@@ -322,7 +328,9 @@ option_cases=(
   "--help|0|Użycie: pryzmol-wertal-clean-clipboard"
   "--version|0|pryzmol-wertal-clean-clipboard "
   "-h --żółw|0|Użycie: pryzmol-wertal-clean-clipboard"
+  "-ap --version|0|pryzmol-wertal-clean-clipboard "
   "--żółw|2|"
+  "-aż|2|"
   "dodatkowy argument|2|"
 )
 case_options() {
@@ -382,8 +390,8 @@ for row in "${cases[@]}"; do
     trap stop_helpers EXIT
     status=
     if [[ $function == run_row ]]; then
-      IFS='|' read -r setup before exit_code after <<<"$arguments"
-      run_row "$name" "$setup" "$before" "$exit_code" "$after"
+      IFS='|' read -r options setup before exit_code after <<<"$arguments"
+      run_row "$name" "$options" "$setup" "$before" "$exit_code" "$after"
     else
       "$function"
     fi
