@@ -79,14 +79,27 @@ grep -qxF "$holder" "$work/files" || holder=
 packaging/testing/installed_window_test.sh /usr/bin/pryzmol-wertal \
   "/usr/share/applications/$app_id.desktop" $holder
 
-echo "-- the installed clipboard cleaner, run as the desktop entry's action runs it"
-action=$(sed -n '/^\[Desktop Action clean-clipboard\]/,/^\[/s/^Exec=//p' "/usr/share/applications/$app_id.desktop")
-[[ $action == pryzmol-wertal-clean-clipboard ]] || fail "the desktop action runs '$action'"
-[[ $(sed -n '/^\[Desktop Action clean-clipboard\]/,/^\[/s/^Name\[pl\]=//p' "/usr/share/applications/$app_id.desktop") == "Oczyść schowek" ]] ||
-  fail "the desktop action is not called Oczyść schowek"
+echo "-- the installed clipboard cleaner, run as the desktop entry's actions run it"
+desktop_file=/usr/share/applications/$app_id.desktop
+# action_key ACTION KEY: the value of KEY in the desktop entry's ACTION.
+action_key() { sed -n "/^\[Desktop Action $1\]/,/^\[/s/^$2=//p" "$desktop_file"; }
+grep -qx 'Actions=clean-clipboard;clean-clipboard-join;' "$desktop_file" ||
+  fail "the desktop entry lists the actions: $(grep '^Actions=' "$desktop_file")"
+actions=(
+  "clean-clipboard|Oczyść schowek|pryzmol-wertal-clean-clipboard"
+  "clean-clipboard-join|Oczyść schowek i złącz akapity|pryzmol-wertal-clean-clipboard --zlacz-akapity --tylko-na-poczatku"
+)
 [[ $(pryzmol-wertal-clean-clipboard --version) == "pryzmol-wertal-clean-clipboard $version" ]] ||
   fail "pryzmol-wertal-clean-clipboard --version says '$(pryzmol-wertal-clean-clipboard --version)'"
-packaging/testing/installed_clean_clipboard_test.sh "$(command -v "$action")"
+for row in "${actions[@]}"; do
+  IFS='|' read -r action name command <<<"$row"
+  [[ $(action_key "$action" 'Name\[pl\]') == "$name" ]] ||
+    fail "the desktop action $action is called '$(action_key "$action" 'Name\[pl\]')', not $name"
+  [[ $(action_key "$action" Exec) == "$command" ]] ||
+    fail "the desktop action $action runs '$(action_key "$action" Exec)'"
+  read -ra words <<<"$command"
+  packaging/testing/installed_clean_clipboard_test.sh "$(command -v "${words[0]}")" "${words[@]:1}"
+done
 
 echo "-- man"
 for page in pryzmol-wertal pryzmol-wertal-cli pryzmol-wertal-clean-clipboard; do
