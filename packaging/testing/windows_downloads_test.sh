@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows downloads under Wine, in a prefix of their own: the installer
-# installs silently, the shortcuts (the clipboard cleaner's with its hot
-# key), the uninstall entry and the installed programs are there and work,
+# installs silently, the shortcuts (the clipboard cleaner's two, each with
+# its hot key and arguments), the uninstall entry and the installed programs are there and work,
 # the silent uninstall removes all of it; the zip's programs run from where
 # they are unpacked, and its texts are what Notepad shows with Polish letters
 # (UTF-8 with a byte-order mark, CR LF). Before Wine, and also where Wine
@@ -58,7 +58,9 @@ done
 # Started by a hot key, it must not flash a console window up.
 file -b "$folder/pryzmol-wertal-clean-clipboard.exe" | grep -q '(GUI)' ||
   fail "pryzmol-wertal-clean-clipboard.exe is not a GUI program"
-grep -q 'Ctrl+Alt+W' "$folder/CZYTAJ.txt" || fail "CZYTAJ.txt does not name the hot key"
+for said in 'Ctrl+Alt+W' 'Ctrl+Alt+Shift+W' '--zlacz-akapity --tylko-na-poczatku'; do
+  grep -qF -- "$said" "$folder/CZYTAJ.txt" || fail "CZYTAJ.txt does not say $said"
+done
 echo "ok: ${#expected_files[@]} files; every text UTF-8 with a BOM and CR LF; version $version in every program"
 
 echo "-- the installer's contents, read by 7-Zip"
@@ -121,34 +123,45 @@ installed=$(unix_path "$(windows_env LOCALAPPDATA)\\Programs\\Pryzmol Wertal")
 start_menu=$(unix_path "$(windows_env APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
 shortcut="$start_menu/Pryzmol Wertal.lnk"
 cleaner_shortcut="$start_menu/Oczyść schowek.lnk"
-if [[ -e $installed || -e $shortcut || -e $cleaner_shortcut ]] || registry >/dev/null; then
+joining_shortcut="$start_menu/Oczyść schowek i złącz akapity.lnk"
+joining_options=(--zlacz-akapity --tylko-na-poczatku)
+if [[ -e $installed || -e $shortcut || -e $cleaner_shortcut || -e $joining_shortcut ]] ||
+  registry >/dev/null; then
   echo "-- removing what an earlier, broken-off run left in the prefix"
-  rm -rf "$installed" "$shortcut" "$cleaner_shortcut"
+  rm -rf "$installed" "$shortcut" "$cleaner_shortcut" "$joining_shortcut"
   "${wine[@]}" reg delete "$key" /f >/dev/null 2>&1 || true
 fi
 
 # The clipboard cleaner where it lies: a quoted text from an X11 program comes
-# back clean. The window program keeps Wine's desktop, and with it the
+# back clean, and with the joining shortcut's arguments as one paragraph with
+# its '->' kept. The window program keeps Wine's desktop, and with it the
 # clipboard, alive after the cleaner has ended, as the rest of a desktop would.
 clean_clipboard() {  # FOLDER
-  local keeper window
+  local keeper window row options quoted clean got
   "${wine[@]}" "$1/pryzmol-wertal.exe" >/dev/null 2>&1 &
   keeper=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pryzmol "Wertal"$' | head -n 1)
   [[ -n $window ]] || fail "the window program did not start beside the cleaner"
-  printf '> Cześć,\n>> zażółć gęślą jaźń\n' | xclip -selection clipboard -in
-  sleep 1  # Wine asks the new owner for its formats at once; let it finish
-  "${wine[@]}" "$1/pryzmol-wertal-clean-clipboard.exe" || fail "the cleaner ended with exit code $?"
-  local got=
-  for _ in $(seq 50); do
-    got=$(xclip -selection clipboard -out 2>/dev/null | tr -d '\r')
-    [[ $got == $'Cześć,\nzażółć gęślą jaźń' ]] && break
-    sleep 0.2
+  for row in "|> Cześć,\n>> zażółć gęślą jaźń\n|Cześć,\nzażółć gęślą jaźń" \
+    "${joining_options[*]}|> Cześć, zażółć\n> gęślą -> jaźń\n>> Pa\n|Cześć, zażółć gęślą -> jaźń\nPa"; do
+    IFS='|' read -r options quoted clean <<<"$row"
+    read -ra options <<<"$options"
+    printf '%b' "$quoted" | xclip -selection clipboard -in
+    sleep 1  # Wine asks the new owner for its formats at once; let it finish
+    "${wine[@]}" "$1/pryzmol-wertal-clean-clipboard.exe" "${options[@]}" ||
+      fail "the cleaner ${options[*]} ended with exit code $?"
+    clean=$(printf '%b' "$clean")
+    got=
+    for _ in $(seq 50); do
+      got=$(xclip -selection clipboard -out 2>/dev/null | tr -d '\r')
+      [[ $got == "$clean" ]] && break
+      sleep 0.2
+    done
+    [[ $got == "$clean" ]] || fail "after the cleaner ${options[*]} the clipboard holds: $got"
   done
-  [[ $got == $'Cześć,\nzażółć gęślą jaźń' ]] || fail "after the cleaner the clipboard holds: $got"
   xdotool windowfocus --sync "$window" key alt+k
   wait "$keeper" || fail "the window program ended with exit code $?"
-  echo "ok: $1/pryzmol-wertal-clean-clipboard.exe cleans the clipboard"
+  echo "ok: $1/pryzmol-wertal-clean-clipboard.exe cleans the clipboard, also with ${joining_options[*]}"
 }
 
 echo "-- installer /S"
@@ -160,19 +173,48 @@ cmp -s "$installed/pryzmol-wertal.exe" "$folder/pryzmol-wertal.exe" ||
   fail "the installed program is not the zip's"
 [[ -f $shortcut ]] || fail "no Start-menu shortcut $shortcut"
 grep -aq 'pryzmol-wertal.exe' "$shortcut" || fail "the shortcut does not point at pryzmol-wertal.exe"
-[[ -f $cleaner_shortcut ]] || fail "no Start-menu shortcut $cleaner_shortcut"
-python3 - "$cleaner_shortcut" <<'PY' || fail "the shortcut to the clipboard cleaner is wrong"
+# The clipboard cleaner's shortcuts: each points at it, with its hot key and
+# its arguments.
+check_cleaner_shortcut() {  # LINK HOT_KEY ARGUMENTS
+  [[ -f $1 ]] || fail "no Start-menu shortcut $1"
+  python3 - "$@" <<'PY' || fail "the shortcut $(basename "$1") is wrong"
 import sys
-link = open(sys.argv[1], "rb").read()
+path, hot_key, arguments = sys.argv[1], int(sys.argv[2], 16), sys.argv[3]
+link = open(path, "rb").read()
 assert link[:4] == b"L\0\0\0", "not a shell link"
 # The shell link header's hot key: the virtual key (W is 0x57), then the
-# modifiers (HOTKEYF_CONTROL 2 | HOTKEYF_ALT 4).
+# modifiers (HOTKEYF_SHIFT 1 | HOTKEYF_CONTROL 2 | HOTKEYF_ALT 4).
 key = int.from_bytes(link[0x40:0x42], "little")
-assert key == 0x0657, f"its hot key is {key:#06x}, not Ctrl+Alt+W (0x0657)"
+assert key == hot_key, f"its hot key is {key:#06x}, not {hot_key:#06x}"
 name = "pryzmol-wertal-clean-clipboard.exe"
 assert name.encode() in link or name.encode("utf-16-le") in link, f"it does not point at {name}"
+# After the header come the item list and the link info, each with its size,
+# then the strings the flags announce, each a count and its characters:
+# name, relative path, working folder, arguments (MS-SHLLINK 2.4).
+flags = int.from_bytes(link[0x14:0x18], "little")
+at = 0x4C
+if flags & 0x01:
+    at += 2 + int.from_bytes(link[at:at + 2], "little")
+if flags & 0x02:
+    at += int.from_bytes(link[at:at + 4], "little")
+unicode = flags & 0x80
+width = 2 if unicode else 1
+found = ""
+for bit in (0x04, 0x08, 0x10, 0x20):
+    if not flags & bit:
+        continue
+    count = int.from_bytes(link[at:at + 2], "little")
+    text = link[at + 2:at + 2 + count * width]
+    at += 2 + count * width
+    if bit == 0x20:
+        # Wine counts a closing NUL in, Windows does not.
+        found = text.decode("utf-16-le" if unicode else "latin-1").rstrip("\0")
+assert found == arguments, f"its arguments are {found!r}, not {arguments!r}"
 PY
-echo "ok: the programs, texts and uninstaller in the user's programs folder; the Start-menu shortcuts, the cleaner's with Ctrl+Alt+W"
+}
+check_cleaner_shortcut "$cleaner_shortcut" 0x0657 ""
+check_cleaner_shortcut "$joining_shortcut" 0x0757 "${joining_options[*]}"
+echo "ok: the programs, texts and uninstaller in the user's programs folder; the Start-menu shortcuts, the cleaner's on Ctrl+Alt+W and, joining paragraphs (${joining_options[*]}), on Ctrl+Alt+Shift+W"
 
 registry >"$work/registry" || fail "no uninstall entry $key"
 for name in DisplayName DisplayVersion Publisher DisplayIcon EstimatedSize UninstallString \
@@ -204,7 +246,8 @@ code=0
 for file in "${expected_files[@]}" odinstaluj.exe; do
   [[ -f $installed/$file ]] || fail "the refused uninstall removed $file"
 done
-[[ -f $shortcut && -f $cleaner_shortcut ]] || fail "the refused uninstall removed a shortcut"
+[[ -f $shortcut && -f $cleaner_shortcut && -f $joining_shortcut ]] ||
+  fail "the refused uninstall removed a shortcut"
 registry >/dev/null || fail "the refused uninstall removed the uninstall entry"
 xdotool windowfocus --sync "$window" key alt+k
 timeout 30 tail --pid="$running" -f /dev/null || fail "Alt+K did not end the installed program"
@@ -228,6 +271,7 @@ done
 [[ ! -e $installed ]] || fail "left behind in $installed: $(ls -A "$installed")"
 [[ ! -e $shortcut ]] || fail "the Start-menu shortcut is still there"
 [[ ! -e $cleaner_shortcut ]] || fail "the clipboard cleaner's shortcut is still there"
+[[ ! -e $joining_shortcut ]] || fail "the joining clipboard cleaner's shortcut is still there"
 registry >/dev/null && fail "the uninstall entry is still there"
 echo "ok: the folder, the shortcuts and the uninstall entry are gone"
 

@@ -1,7 +1,8 @@
 ; The Windows installer, in Polish. By default it installs for the current
 ; user only, without administrator rights, into the user's own programs
-; folder; /S installs and uninstalls silently. Two Start-menu shortcuts: the
-; window, and the clipboard cleaner with its hot key.
+; folder; /S installs and uninstalls silently. Three Start-menu shortcuts:
+; the window, and the clipboard cleaner with its hot key, plainly and with
+; the paragraphs joined.
 ;
 ; makensis defines (packaging/windows/CMakeLists.txt passes them):
 ;   VERSION     1.0.0
@@ -25,6 +26,11 @@ SetCompressor /SOLID lzma
 ; Windows, so the letter is none that a Polish keyboard types with AltGr
 ; (ą ć ę ł ń ó ś ź ż, €: A C E L N O S X Z U); W as in Wertal and Wklej.
 !define CLEANER_HOT_KEY "CONTROL|ALT|W"
+; The joining variant on the same key with Shift, for "more": AltGr+Shift
+; types the capitals of the same letters, so W is free there too.
+!define JOINING_SHORTCUT "$SMPROGRAMS\Oczyść schowek i złącz akapity.lnk"
+!define JOINING_OPTIONS "--zlacz-akapity --tylko-na-poczatku"
+!define JOINING_HOT_KEY "CONTROL|ALT|SHIFT|W"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -87,6 +93,9 @@ Section
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\pryzmol-wertal.exe"
   CreateShortcut "${CLEANER_SHORTCUT}" "$INSTDIR\${CLEANER}" "" "$INSTDIR\${CLEANER}" 0 \
     SW_SHOWNORMAL "${CLEANER_HOT_KEY}" "Usuwa znaki cytowania z tekstu w schowku"
+  CreateShortcut "${JOINING_SHORTCUT}" "$INSTDIR\${CLEANER}" "${JOINING_OPTIONS}" \
+    "$INSTDIR\${CLEANER}" 0 SW_SHOWNORMAL "${JOINING_HOT_KEY}" \
+    "Usuwa znaki cytowania z tekstu w schowku i łączy wiersze akapitów"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -118,6 +127,7 @@ Section "Uninstall"
   program_removed:
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "${CLEANER_SHORTCUT}"
+  Delete "${JOINING_SHORTCUT}"
   !insertmacro PW_FILES PW_REMOVE
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
