@@ -3,6 +3,8 @@
 #define PRYZMOL_TEXT_CODE_UNITS_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -24,10 +26,28 @@ constexpr bool ContinuesCharacter(CharT unit) {
 
 // Characters (code points) in `text`.
 template <typename CharT>
-constexpr std::size_t CountCharacters(std::basic_string_view<CharT> text) {
-  std::size_t characters = 0;
-  for (const CharT unit : text) characters += ContinuesCharacter(unit) ? 0u : 1u;
-  return characters;
+std::size_t CountCharacters(std::basic_string_view<CharT> text) {
+  std::size_t continuing = 0;
+  std::size_t i = 0;
+  if constexpr (sizeof(CharT) == 1) {
+    // Eight bytes at a time, since every line of a long text is counted: a
+    // continuation byte has its top bit set and the next one clear. The
+    // counts add up in the bytes of one word, folded before a byte overflows.
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFu;
+    while (i + 8 <= text.size()) {
+      std::uint64_t counts = 0;
+      for (int words = 0; words < 255 && i + 8 <= text.size(); ++words, i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        counts += (word & ~(word << 1) & kTopBits) >> 7;
+      }
+      const std::uint64_t pairs = (counts & kEvenBytes) + ((counts >> 8) & kEvenBytes);
+      continuing += static_cast<std::size_t>((pairs * 0x0001000100010001u) >> 48);
+    }
+  }
+  for (; i < text.size(); ++i) continuing += ContinuesCharacter(text[i]) ? 1u : 0u;
+  return text.size() - continuing;
 }
 
 }  // namespace pryzmol

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/code_units.h"
+#include "text/line_feed_scanner.h"
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks.h"
 #include "text/strip_quote_marks_kernels.h"
@@ -18,6 +19,9 @@ using text_internal::kSpace;
 constexpr int kTab = '\t';
 constexpr int kCarriageReturn = '\r';
 constexpr int kLineFeed = '\n';
+
+// A line whose counts the scanner did not give: held across pieces or cut.
+constexpr std::size_t kUncounted = ~std::size_t{0};
 
 template <typename CharT>
 bool IsBlankUnit(CharT unit) {
@@ -75,10 +79,18 @@ bool StartsListItem(std::basic_string_view<CharT> line) {
 
 template <typename CharT>
 bool IsUrlAlone(std::basic_string_view<CharT> body) {
-  if (body.empty() || std::ranges::any_of(body, IsBlankUnit<CharT>)) return false;
-  if (body[0] == '<' || body[0] == '(') body.remove_prefix(1);
-  for (std::string_view scheme : {"http://", "https://", "ftp://", "www.", "mailto:"}) {
-    if (StartsWithAscii(body, scheme)) return true;
+  std::basic_string_view<CharT> url = body;
+  if (!url.empty() && (url[0] == '<' || url[0] == '(')) url.remove_prefix(1);
+  // Most lines begin with no scheme's first letter: settled at once.
+  const CharT first = url.empty() ? CharT{} : url[0];
+  if (first != 'h' && first != 'H' && first != 'w' && first != 'W' && first != 'f' &&
+      first != 'F' && first != 'm' && first != 'M') {
+    return false;
+  }
+  static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "www.",
+                                                  "mailto:"};
+  for (const std::string_view scheme : kSchemes) {
+    if (StartsWithAscii(url, scheme)) return std::ranges::none_of(body, IsBlankUnit<CharT>);
   }
   return false;
 }
@@ -96,92 +108,133 @@ QuotedTextCleaner<CharT>::QuotedTextCleaner(CleaningOptions options)
 
 template <typename CharT>
 void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
-  while (!chunk.empty()) {
-    const std::size_t room = kLongestHeldLine - held_line_.size();
-    const std::size_t line_feed = chunk.substr(0, room + 1).find(static_cast<CharT>(kLineFeed));
-    if (line_feed == View::npos) {
-      if (chunk.size() < room) {
-        held_line_.append(chunk);
-        return;
-      }
+  // Room for all this call can put out, so that each line is a plain copy:
+  // every unit of the chunk and of the held line at most once, and the break
+  // still owed to the line before.
+  const std::size_t written = out.size();
+  out.resize(written + chunk.size() + held_raw_.size() + previous_.trailing_spaces + 2);
+  CharT* next = out.data() + written;
+  text_internal::LineFeedScanner<CharT> feeds(chunk);
+  std::size_t at = 0;
+  while (at < chunk.size()) {
+    const std::size_t room = kLongestHeldLine - held_raw_.size();
+    text_internal::LineCounts counts;
+    const std::size_t line_feed = feeds.Next(at, counts);
+    const std::size_t length = line_feed - at;
+    if (line_feed == chunk.size() && length < room) {
+      held_raw_.append(chunk.substr(at));
+      break;
+    }
+    if (length > room || line_feed == chunk.size()) {
       // Longer than we hold: this much of it goes on now, the rest after it.
       std::size_t piece = room;
       // A CR stays with its LF, so that the line end is seen whole.
-      if (piece > 0 && chunk[piece - 1] == kCarriageReturn && held_line_.size() + piece > 1) {
+      if (piece > 0 && chunk[at + piece - 1] == kCarriageReturn && held_raw_.size() + piece > 1) {
         --piece;
       }
-      held_line_.append(chunk.substr(0, piece));
-      TakeLine(held_line_, Ending::kNone, /*cut=*/true, out);
-      held_line_.clear();
-      chunk.remove_prefix(piece);
+      held_raw_.append(chunk.substr(at, piece));
+      TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, /*cut=*/true, next);
+      held_raw_.clear();
+      at += piece;
       continue;
     }
-    View line = chunk.substr(0, line_feed);
-    if (!held_line_.empty()) {
-      held_line_.append(line);
-      line = held_line_;
+    View line = chunk.substr(at, length);
+    if (!held_raw_.empty()) {
+      held_raw_.append(line);
+      line = held_raw_;
+      counts = {kUncounted, kUncounted};
     }
     Ending ending = Ending::kLf;
     if (!line.empty() && line.back() == kCarriageReturn) {
       line.remove_suffix(1);
       ending = Ending::kCrLf;
     }
-    TakeLine(line, ending, /*cut=*/false, out);
-    held_line_.clear();
-    chunk.remove_prefix(line_feed + 1);
+    TakeLine(line, counts, ending, /*cut=*/false, next);
+    held_raw_.clear();
+    at = line_feed + 1;
   }
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 template <typename CharT>
 void QuotedTextCleaner<CharT>::Finish(Text& out) {
-  if (!held_line_.empty() || cut_.active) TakeLine(held_line_, Ending::kNone, false, out);
-  held_line_.clear();
-  if (have_previous_) AppendHeldBreak(out);
+  const std::size_t written = out.size();
+  out.resize(written + held_raw_.size() + previous_.trailing_spaces + 2);
+  CharT* next = out.data() + written;
+  if (!held_raw_.empty() || cut_.active) {
+    TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, false, next);
+  }
+  held_raw_.clear();
+  if (have_previous_) AppendHeldBreak(next);
   have_previous_ = false;
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
-// Cleans one line (or piece of one) into scratch_ and returns its length;
-// `depth` gets the number of '>' in the run of '>' and spaces that starts it.
+// The clean units of a line (or of a piece of one) whose run of '>', spaces
+// and code 3 at the start is `run` units long.
 template <typename CharT>
-std::size_t QuotedTextCleaner<CharT>::CleanInto(View raw, std::size_t& depth) {
-  std::size_t run = 0;
-  bool after = false;
-  if (cut_.active) {
-    after = cut_.after_quote_marker;
+typename QuotedTextCleaner<CharT>::View QuotedTextCleaner<CharT>::CleanLine(
+    View raw, std::size_t run, const text_internal::LineCounts& counts) {
+  const bool continues = cut_.active;
+  bool after = continues && cut_.after_quote_marker;
+  if (!raw.empty()) cut_.after_quote_marker = raw.back() == kQuoteMarker;
+  // Most lines hold no '>' or code 3 past their run, and then the rest stays
+  // as it is, whichever rule applies.
+  if (!continues && counts.markers != kUncounted) {
+    std::size_t in_run = 0;
+    for (std::size_t i = 0; i < run; ++i) {
+      in_run += raw[i] == kQuoteMarker || raw[i] == kDropMark ? 1u : 0u;
+    }
+    if (in_run == counts.markers) {
+      CharT* end = text_internal::StripUnitByUnit(raw.data(), run, scratch_.data(), after);
+      if (end == scratch_.data()) return raw.substr(run);
+      end = std::copy(raw.begin() + static_cast<std::ptrdiff_t>(run), raw.end(), end);
+      return View(scratch_.data(), static_cast<std::size_t>(end - scratch_.data()));
+    }
   }
-  if (!cut_.active || cut_.in_leading_run) {
+  // The run is a few units: too short for a kernel to pay off.
+  CharT* end = text_internal::StripUnitByUnit(raw.data(), run, scratch_.data(), after);
+  if (options_.markers_at_line_start_only) {
+    end = DropCode3(raw.data() + run, raw.size() - run, end);
+  } else {
+    end = StripPlain(raw.data() + run, raw.size() - run, end, after);
+  }
+  return View(scratch_.data(), static_cast<std::size_t>(end - scratch_.data()));
+}
+
+// The length of the run of '>', spaces and code 3 that starts `raw`, adding
+// its '>' to `depth`; a piece that continues a cut line continues its run.
+template <typename CharT>
+std::size_t QuotedTextCleaner<CharT>::ReadLeadingRun(View raw, std::size_t& depth) {
+  std::size_t run = 0;
+  const bool in_run = !cut_.active || cut_.in_leading_run;
+  if (in_run) {
     while (run < raw.size() &&
            (raw[run] == kQuoteMarker || raw[run] == kSpace || raw[run] == kDropMark)) {
       depth += raw[run] == kQuoteMarker ? 1u : 0u;
       ++run;
     }
   }
-  CharT* const begin = scratch_.data();
-  CharT* end = StripPlain(raw.data(), run, begin, after);
-  if (options_.markers_at_line_start_only) {
-    end = DropCode3(raw.data() + run, raw.size() - run, end);
-    if (run < raw.size()) after = false;
-  } else {
-    end = StripPlain(raw.data() + run, raw.size() - run, end, after);
-  }
-  cut_.in_leading_run = run == raw.size() && (!cut_.active || cut_.in_leading_run);
-  cut_.after_quote_marker = after;
-  return static_cast<std::size_t>(end - begin);
+  cut_.in_leading_run = in_run && run == raw.size();
+  return run;
 }
 
 template <typename CharT>
-void QuotedTextCleaner<CharT>::TakeLine(View raw, Ending ending, bool cut, Text& out) {
+void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCounts& counts,
+                                        Ending ending, bool cut, CharT*& next) {
   const bool continues = cut_.active;
   LineFacts line;
   line.depth = continues ? previous_.depth : 0;
-  const View clean(scratch_.data(), CleanInto(raw, line.depth));
+  const View clean = CleanLine(raw, ReadLeadingRun(raw, line.depth), counts);
   cut_.active = cut;
 
   View body = clean;
   while (!body.empty() && body.back() == kSpace) body.remove_suffix(1);
   line.trailing_spaces = clean.size() - body.size();
   line.ending = ending;
-  line.characters = CountCharacters(body);
+  // Trailing spaces and the CR hold no continuation units.
+  line.characters = counts.continuations == kUncounted ? CountCharacters(body)
+                                                       : body.size() - counts.continuations;
   line.ends_sentence = !body.empty() && EndsSentence(body.back());
   line.ends_with_word_hyphen = body.size() > 1 && body.back() == '-' &&
                                !IsBlankUnit(body[body.size() - 2]) && body[body.size() - 2] != '-';
@@ -195,16 +248,14 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, Ending ending, bool cut, Text&
     line.starts_with_space = previous_.starts_with_space;
     std::size_t& widest = widest_[std::min(line.depth, widest_.size() - 1)];
     widest = std::max(widest, line.characters);
-    out.append(previous_.trailing_spaces, static_cast<CharT>(kSpace));
-    out.append(body);
+    next = std::fill_n(next, previous_.trailing_spaces, static_cast<CharT>(kSpace));
+    next = std::copy(body.begin(), body.end(), next);
     previous_ = line;
     return;
   }
 
   line.blank = std::ranges::all_of(body, IsBlankUnit<CharT>);
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
-  line.first_word = CountCharacters(body.substr(0, std::min(body.find(kSpace), body.size())));
-  line.list_item = StartsListItem(body);
   line.url_alone = IsUrlAlone(body);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
   line.signature_separator = body == View(kSignatureDashes, 2);
@@ -214,11 +265,11 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, Ending ending, bool cut, Text&
   std::size_t& widest = widest_[std::min(line.depth, widest_.size() - 1)];
   widest = std::max(widest, line.characters);
 
-  Settle(line, out);
+  Settle(line, body, next);
   // format=flowed stuffs a space before an unquoted line that begins with a
   // space or '>'; in quoted lines it follows the markers, which took it.
   if (flowed_ && line.depth == 0 && !body.empty() && body[0] == kSpace) body.remove_prefix(1);
-  out.append(body);
+  next = std::copy(body.begin(), body.end(), next);
   previous_ = line;
   have_previous_ = true;
 }
@@ -226,12 +277,13 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, Ending ending, bool cut, Text&
 // Puts out the break between the previous line and `next`: as it was, or a
 // join.
 template <typename CharT>
-void QuotedTextCleaner<CharT>::Settle(const LineFacts& next, Text& out) {
+void QuotedTextCleaner<CharT>::Settle(const LineFacts& following, View following_body,
+                                      CharT*& next) {
   if (!have_previous_) return;
   const LineFacts& line = previous_;
   const bool same_paragraph =
-      options_.join_paragraphs && line.depth == next.depth && !line.blank && !next.blank;
-  if (!same_paragraph) return AppendHeldBreak(out);
+      options_.join_paragraphs && line.depth == following.depth && !line.blank && !following.blank;
+  if (!same_paragraph) return AppendHeldBreak(next);
 
   // A soft break of format=flowed is a line that ends in a space; once the
   // text has one, its other breaks are all meant.
@@ -239,30 +291,36 @@ void QuotedTextCleaner<CharT>::Settle(const LineFacts& next, Text& out) {
       line.trailing_spaces > 0 && !line.signature_separator && !line.in_signature;
   if (soft_break) flowed_ = true;
   if (flowed_) {
-    if (!soft_break || next.signature_separator) return AppendHeldBreak(out);
-    out.append(line.trailing_spaces, static_cast<CharT>(kSpace));
+    if (!soft_break || following.signature_separator) return AppendHeldBreak(next);
+    next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
     return;
   }
 
-  const std::size_t widest = widest_[std::min(line.depth, widest_.size() - 1)];
+  if (line.in_signature || following.signature_separator || line.starts_with_space ||
+      following.starts_with_space || line.url_alone || following.url_alone ||
+      StartsListItem(following_body)) {
+    return AppendHeldBreak(next);
+  }
   // A mail program breaks a line only where the next word would not fit, so
   // a line that had room for it was broken by hand: trusted where the line
   // ends a sentence or clause, or is at most half as wide as the text.
-  const bool next_word_fitted = line.characters + 1 + next.first_word <= widest;
-  const bool broken_by_hand =
-      next_word_fitted && (line.ends_sentence || 2 * line.characters <= widest);
-  const bool meant = line.in_signature || next.signature_separator || line.starts_with_space ||
-                     next.starts_with_space || next.list_item || line.url_alone || next.url_alone ||
-                     broken_by_hand;
-  if (meant) return AppendHeldBreak(out);
-  if (!line.ends_with_word_hyphen) out.push_back(static_cast<CharT>(kSpace));
+  const std::size_t widest = widest_[std::min(line.depth, widest_.size() - 1)];
+  if (line.ends_sentence || 2 * line.characters <= widest) {
+    std::size_t first_word_end = 0;
+    while (first_word_end < following_body.size() && !IsBlankUnit(following_body[first_word_end])) {
+      ++first_word_end;
+    }
+    const std::size_t first_word = CountCharacters(following_body.substr(0, first_word_end));
+    if (line.characters + 1 + first_word <= widest) return AppendHeldBreak(next);
+  }
+  if (!line.ends_with_word_hyphen) *next++ = static_cast<CharT>(kSpace);
 }
 
 template <typename CharT>
-void QuotedTextCleaner<CharT>::AppendHeldBreak(Text& out) const {
-  out.append(previous_.trailing_spaces, static_cast<CharT>(kSpace));
-  if (previous_.ending == Ending::kCrLf) out.push_back(static_cast<CharT>(kCarriageReturn));
-  if (previous_.ending != Ending::kNone) out.push_back(static_cast<CharT>(kLineFeed));
+void QuotedTextCleaner<CharT>::AppendHeldBreak(CharT*& next) const {
+  next = std::fill_n(next, previous_.trailing_spaces, static_cast<CharT>(kSpace));
+  if (previous_.ending == Ending::kCrLf) *next++ = static_cast<CharT>(kCarriageReturn);
+  if (previous_.ending != Ending::kNone) *next++ = static_cast<CharT>(kLineFeed);
 }
 
 template class QuotedTextCleaner<char>;

@@ -30,6 +30,9 @@
 #include <string_view>
 
 namespace pryzmol {
+namespace text_internal {
+struct LineCounts;
+}
 
 struct CleaningOptions {
   bool join_paragraphs = false;
@@ -74,7 +77,6 @@ class QuotedTextCleaner {
     Ending ending = Ending::kNone;
     bool blank = false;
     bool starts_with_space = false;
-    bool list_item = false;
     bool url_alone = false;
     bool signature_separator = false;
     bool in_signature = false;
@@ -90,14 +92,18 @@ class QuotedTextCleaner {
     bool after_quote_marker = false;
   };
 
-  void TakeLine(View raw, Ending ending, bool cut, Text& out);
-  std::size_t CleanInto(View raw, std::size_t& depth);
-  void Settle(const LineFacts& next, Text& out);
-  void AppendHeldBreak(Text& out) const;
+  // `counts` are those of the raw line, where the scanner gave them.
+  // Each writes at `next` and moves it on, into room the caller made.
+  void TakeLine(View raw, const text_internal::LineCounts& counts, Ending ending, bool cut,
+                CharT*& next);
+  std::size_t ReadLeadingRun(View raw, std::size_t& depth);
+  View CleanLine(View raw, std::size_t run, const text_internal::LineCounts& counts);
+  void Settle(const LineFacts& following, View following_body, CharT*& next);
+  void AppendHeldBreak(CharT*& next) const;
 
   CleaningOptions options_;
-  Text held_line_;  // the raw units of a line whose end has not come yet
-  Text scratch_;    // one line, clean
+  Text held_raw_;  // the units of a line whose end has not come yet
+  Text scratch_;   // one line or piece, clean
   LineFacts previous_;
   bool have_previous_ = false;
   bool flowed_ = false;
