@@ -1,7 +1,8 @@
 // Differential fuzz target: every kernel of this processor, the public
 // functions, the chunk-wise stripper and the filter's stream loop must all
 // give exactly what the step-by-step removal gives, for any text cut into
-// chunks of any sizes.
+// chunks of any sizes. The cleaner with options must give the same text in
+// pieces as whole, and joining may change nothing but line breaks and spaces.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "cli/strip_stream.h"
+#include "text/quoted_text_cleaner.h"
 #include "text/strip_quote_marks.h"
 #include "text/strip_quote_marks_kernels.h"
 #include "text/strip_quote_marks_reference.h"
@@ -73,6 +75,37 @@ std::string ThroughStreamLoop(std::string_view text, std::size_t chunk) {
   return result;
 }
 
+std::string WithoutBreaksAndSpaces(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ' && c != '\r' && c != '\n') kept.push_back(c);
+  }
+  return kept;
+}
+
+void CheckCleaner(std::string_view text, const std::vector<std::size_t>& sizes,
+                  const std::string& plain) {
+  using pryzmol::CleaningOptions;
+  for (const CleaningOptions options :
+       {CleaningOptions{true, false}, CleaningOptions{false, true}, CleaningOptions{true, true}}) {
+    const std::string whole = pryzmol::CleanQuotedText(text, options);
+    pryzmol::QuotedTextCleaner<char> cleaner(options);
+    std::string pieces;
+    for (std::size_t at = 0, i = 0; at < text.size(); ++i) {
+      const std::size_t size = std::min(sizes[i % sizes.size()], text.size() - at);
+      const auto piece = Copy(text.substr(at, size));
+      cleaner.Clean({piece.get(), size}, pieces);
+      at += size;
+    }
+    cleaner.Finish(pieces);
+    Check(pieces == whole, "QuotedTextCleaner in pieces");
+    if (!options.markers_at_line_start_only) {
+      Check(WithoutBreaksAndSpaces(whole) == WithoutBreaksAndSpaces(plain),
+            "joining changed more than breaks and spaces");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -106,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  }) == expected,
         "QuoteMarkStripper");
   Check(ThroughStreamLoop(text, sizes.front()) == expected, "StripStream");
+  CheckCleaner(text, sizes, expected);
   return 0;
 }
