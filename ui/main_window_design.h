@@ -6,8 +6,8 @@
 #ifndef PRYZMOL_UI_MAIN_WINDOW_DESIGN_H_
 #define PRYZMOL_UI_MAIN_WINDOW_DESIGN_H_
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace pryzmol::ui {
@@ -70,10 +70,16 @@ inline constexpr WindowDesign kMainWindow = {
     }},
 };
 
-// The controls in the order Tab visits them.
+// The controls in the order Tab visits them. An insertion sort of its own:
+// the C++ library of the WebAssembly build (ui/web) has no std::ranges::sort.
 constexpr std::array<ControlDesign, 6> ControlsInTabOrder(const WindowDesign& design) {
   std::array<ControlDesign, 6> ordered = design.controls;
-  std::ranges::sort(ordered, {}, &ControlDesign::tab_order);
+  for (std::size_t i = 1; i < ordered.size(); ++i) {
+    const ControlDesign moving = ordered[i];
+    std::size_t j = i;
+    for (; j > 0 && ordered[j - 1].tab_order > moving.tab_order; --j) ordered[j] = ordered[j - 1];
+    ordered[j] = moving;
+  }
   return ordered;
 }
 

@@ -1,0 +1,228 @@
+// The page's glue: the buttons' commands on the browser's text area and
+// clipboard. Which text replaces the box, and whether any does, is the core's
+// decision (format_bridge.cc); this script only carries the text's UTF-16
+// code units there and back, as they are.
+'use strict';
+
+var Module = (() => {
+  const memo = document.getElementById('Memo1');
+  const status = document.getElementById('status');
+  const about = document.getElementById('about');
+  const desk = document.getElementById('desk');
+
+  const messages = {
+    pasteRefused:
+      'Przeglądarka nie pozwoliła odczytać schowka. Wklej tekst w polu klawiszami Ctrl+V.',
+    copyRefused:
+      'Przeglądarka nie pozwoliła zapisać schowka. Tekst jest zaznaczony: skopiuj go klawiszami Ctrl+C.',
+    cannotClose:
+      'Przeglądarka nie pozwala stronie zamknąć tej karty. Zamknij ją sam(a), np. klawiszami Ctrl+W; tekst zostaje w polu.',
+    outOfMemory: status.dataset.outOfMemory,
+  };
+
+  // One line at a time: the newest says what the last command could not do.
+  function say(line) {
+    status.textContent = line;
+  }
+
+  let core = null;
+  let coreReady;
+  const whenCoreReady = new Promise((resolve) => {
+    coreReady = resolve;
+  });
+
+  // TextDecoder is the fastest way out of wasm memory, but it would put U+FFFD
+  // in place of a lone surrogate, which a text box may hold; such a text goes
+  // unit by unit instead.
+  const utf16 = new TextDecoder('utf-16le', { fatal: true, ignoreBOM: true });
+  function fromUnits(units) {
+    try {
+      return utf16.decode(units);
+    } catch {
+      let text = '';
+      for (let i = 0; i < units.length; i += 8192) {
+        text += String.fromCharCode.apply(null, units.subarray(i, i + 8192));
+      }
+      return text;
+    }
+  }
+
+  // The core's answer for `text`: the new text, or null to leave the box as it is.
+  function formatted(text) {
+    const length = text.length;
+    const at = core._pw_input_buffer(length);
+    try {
+      if (!at) throw new RangeError('no memory for the text');
+      // Views are taken after every call that may grow the memory.
+      const units = new Uint16Array(core.HEAPU16.buffer, at, length);
+      for (let i = 0; i < length; i++) units[i] = text.charCodeAt(i);
+      if (!core._pw_format(length)) return null;
+      const result = core._pw_result_data();
+      return fromUnits(new Uint16Array(core.HEAPU16.buffer, result, core._pw_result_units()));
+    } finally {
+      core._pw_release();
+    }
+  }
+
+  // The buttons' edits and the browser's undo. A page adds to a text area's
+  // own undo history only through execCommand('insertText'), and Chromium
+  // takes seconds over an everyday passage that way (20,000 characters in 500
+  // lines: about 1 s; one line of 10 MB: 10 s). So the buttons set the text at
+  // once, which starts the text area's own history afresh, and keep their
+  // edits in a history of their own, which Ctrl+Z (and Undo in the context
+  // menu) steps through whenever the box holds exactly what a button left in it.
+  let edits = [];
+  let undone = [];
+  // Each edit keeps two texts alive; the oldest go once they pass four times
+  // the text's length and 2 million characters, the last edit always stays.
+  function keepWithinBound() {
+    const bound = Math.max(2e6, 4 * memo.value.length);
+    let kept = 0;
+    for (let i = edits.length - 1; i >= 0; i--) {
+      kept += edits[i].before.text.length + edits[i].after.text.length;
+      if (kept > bound && i < edits.length - 1) {
+        edits = edits.slice(i + 1);
+        break;
+      }
+    }
+  }
+  function show(state) {
+    memo.value = state.text;
+    memo.setSelectionRange(state.start, state.end);
+  }
+  // Replaces [start, end) of the text with `text`, the caret after it.
+  function edit(start, end, text) {
+    const value = memo.value;
+    const before = { text: value, start: memo.selectionStart, end: memo.selectionEnd };
+    const caret = start + text.length;
+    const whole = start === 0 && end === value.length;
+    const after = {
+      text: whole ? text : value.slice(0, start) + text + value.slice(end),
+      start: caret,
+      end: caret,
+    };
+    memo.focus();
+    show(after);
+    edits.push({ before, after });
+    undone = [];
+    keepWithinBound();
+  }
+  // Takes back (or, with redo, does again) the last button's edit when the
+  // box holds exactly what it left there; says whether it did.
+  function stepThrough(undo) {
+    const from = undo ? edits : undone;
+    const step = from[from.length - 1];
+    if (!step || memo.value !== (undo ? step.after : step.before).text) return false;
+    from.pop();
+    (undo ? undone : edits).push(step);
+    show(undo ? step.before : step.after);
+    return true;
+  }
+  // The keys first: a browser whose own history is empty does not even begin
+  // an undo, so no beforeinput comes.
+  memo.addEventListener('keydown', (event) => {
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+    const key = event.key.toLowerCase();
+    const undo = key === 'z' && !event.shiftKey;
+    const redo = (key === 'z' && event.shiftKey) || (key === 'y' && !event.shiftKey);
+    if ((undo || redo) && stepThrough(undo)) event.preventDefault();
+  });
+  memo.addEventListener('beforeinput', (event) => {
+    const undo = event.inputType === 'historyUndo';
+    if (!undo && event.inputType !== 'historyRedo') return;
+    if (stepThrough(undo)) event.preventDefault();
+  });
+
+  async function formatCommand() {
+    if (!core) await whenCoreReady;
+    let result;
+    try {
+      result = formatted(memo.value);
+    } catch {
+      say(messages.outOfMemory);
+      return;
+    }
+    say('');
+    if (result === null) return; // text, caret and selection stay as they are
+    edit(0, memo.value.length, result);
+  }
+
+  async function pasteCommand() {
+    let text;
+    try {
+      text = await navigator.clipboard.readText();
+    } catch {
+      // Refused, no clipboard outside a secure context, or none in this browser.
+      say(messages.pasteRefused);
+      return;
+    }
+    say('');
+    if (text !== '') edit(memo.selectionStart, memo.selectionEnd, text);
+  }
+
+  async function copyCommand() {
+    memo.focus();
+    memo.select();
+    try {
+      await navigator.clipboard.writeText(memo.value);
+    } catch {
+      say(messages.copyRefused);
+      return;
+    }
+    say('');
+  }
+
+  let focusBeforeAbout = null;
+  function aboutCommand() {
+    focusBeforeAbout = document.activeElement;
+    about.showModal();
+  }
+  document.getElementById('about-ok').addEventListener('click', () => about.close());
+  about.addEventListener('close', () => {
+    if (focusBeforeAbout && focusBeforeAbout.focus) focusBeforeAbout.focus();
+  });
+
+  // A browser lets a script close only a window that a script opened; any
+  // other tab stays, with its text, and the line says how to close it.
+  function exitCommand() {
+    window.close();
+    if (!window.closed) say(messages.cannotClose);
+  }
+
+  const commands = {
+    format: formatCommand,
+    paste: pasteCommand,
+    copy: copyCommand,
+    about: aboutCommand,
+    exit: exitCommand,
+  };
+  for (const button of document.querySelectorAll('#window button[data-command]')) {
+    button.addEventListener('click', () => commands[button.dataset.command]());
+  }
+
+  // On a screen narrower than the window the whole window shrinks to its
+  // width, places and proportions kept, instead of running off the side.
+  const designWidth = parseFloat(
+    getComputedStyle(document.documentElement).getPropertyValue('--client-width'),
+  );
+  function fitWidth() {
+    const room = document.documentElement.clientWidth - 16;
+    desk.style.zoom = room < designWidth ? String(room / designWidth) : '';
+  }
+  window.addEventListener('resize', fitWidth);
+  fitWidth();
+  memo.focus();
+
+  // The core's WebAssembly, from the page itself: the loader fetches nothing.
+  const wasmBinary = Uint8Array.from(atob(document.getElementById('core-wasm').textContent), (c) =>
+    c.charCodeAt(0),
+  );
+
+  return {
+    wasmBinary,
+    onRuntimeInitialized() {
+      core = Module;
+      coreReady();
+    },
+  };
+})();
