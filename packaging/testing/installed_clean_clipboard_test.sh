@@ -36,4 +36,4 @@ cmp -s "$work/now" "$work/expected" || fail "the clipboard holds: $(od -c "$work
 printf 'next' | xclip -selection clipboard -i 2>/dev/null
 for _ in $(seq 50); do pgrep -f "^$program" >/dev/null || break; sleep 0.1; done
 pgrep -f "^$program" >/dev/null && fail "it stays after the next copy"
-echo "ok: $program ${options[*]} cleans a copied passage, which stays on the clipboard until the next copy"
+echo "ok: $* cleans a copied passage, which stays on the clipboard until the next copy"
