@@ -83,6 +83,17 @@ rows.append(["filter vs cat", *[f"{tools[('cat', t)] / tools[('pryzmol-wertal-cl
 table(header, rows)
 
 print()
+print("The filter's options on 64 MiB files, mean wall time and (ratio to no option)")
+options = {}
+for t in ["mail", "plain"]:
+    for r in json.loads((results / f"options-{t}.json").read_text())["results"]:
+        options[(r["command"], t)] = r["mean"]
+rows = [[name, *[f"{options[(name, t)] * 1e3:.1f} ms ({options[(name, t)] / options[('plain', t)]:.2f}x)"
+                 for t in ["mail", "plain"]]]
+        for name in ["plain", "-a", "-p", "-ap"]]
+table(["", TEXT_NAMES["mail"], TEXT_NAMES["plain"]], rows)
+
+print()
 print("One 20 KB e-mail, start to finish")
 email = {r["command"]: r for r in json.loads((results / "email.json").read_text())["results"]}
 rows = [[name, f"{r['mean'] * 1e3:.2f} ms ± {r['stddev'] * 1e3:.2f}"] for name, r in email.items()]
