@@ -92,6 +92,9 @@ var Module = (() => {
   }
   // Replaces [start, end) of the text with `text`, the caret after it.
   function edit(start, end, text) {
+    // As the text area itself would keep it, so that the step knows the text
+    // and caret that the box will really hold.
+    text = text.replace(/\r\n?/g, '\n');
     const value = memo.value;
     const before = { text: value, start: memo.selectionStart, end: memo.selectionEnd };
     const caret = start + text.length;

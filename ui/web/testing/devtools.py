@@ -68,6 +68,8 @@ class Browser:
                                               suppress_origin=True)
         self.next_id = 0
         self.events = []  # (session, method, params), in arrival order
+        # Pages that a page opens are announced too.
+        self.call("Target.setDiscoverTargets", {"discover": True})
 
     def close(self):
         try:

@@ -1,0 +1,511 @@
+#!/usr/bin/python3
+"""The page in a real browser: Debian's headless Chromium, driven through the
+DevTools protocol, with the page opened from file:// and from a local HTTP
+server on 127.0.0.1.
+
+    page_test.py PAGE [--screenshot PNG]
+
+Prints one line per check and a summary; exits 1 when any check fails.
+"""
+
+import argparse
+import base64
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser, DevToolsError, Page, wait_until  # noqa: E402
+
+REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+CLIPBOARD = ["clipboardReadWrite", "clipboardSanitizedWrite"]
+ALT, CTRL, SHIFT = 1, 2, 8
+
+
+# --- What the page must show, read from the sources, not from the page ------
+
+def read_design():
+    """The shared window design, from ui/main_window_design.h itself."""
+    with open(os.path.join(REPOSITORY, "ui", "main_window_design.h"), encoding="utf-8") as f:
+        header = f.read()
+    number = lambda name: int(re.search(rf"\.{name} = (\d+)", header).group(1))
+    controls = []
+    for m in re.finditer(r'\{"(\w+)", ControlKind::k(\w+), \{(\d+), (\d+), (\d+), (\d+)\}, '
+                         r'"([^"]*)", (\d+), Command::k(\w+)\}', header):
+        name, kind, left, top, width, height, caption, tab, command = m.groups()
+        controls.append({"name": name, "kind": kind, "place": [int(left), int(top), int(width),
+                                                                 int(height)],
+                         "caption": caption, "tab": int(tab), "command": command})
+    assert len(controls) == 6, controls
+    face = re.search(r'\.face = "([^"]+)"', header).group(1)
+    caption = re.search(r'\.caption = "((?:[^"\\]|\\.)*)"', header).group(1).replace('\\"', '"')
+    return {"caption": caption, "width": number("client_width"), "height": number("client_height"),
+            "font_px": number("pixel_height"), "face": face, "controls": controls}
+
+
+def read_about_lines():
+    with open(os.path.join(REPOSITORY, "CMakeLists.txt"), encoding="utf-8") as f:
+        cmake = f.read()
+    email = re.search(r'set\(PW_AUTHOR_EMAIL "([^"]*)"', cmake).group(1)
+    web = re.search(r'set\(PW_AUTHOR_WEB "([^"]*)"', cmake).group(1)
+    return ["Autorem programu jest Mrowik", f"Email: {email}", f"Strona www: {web}"]
+
+
+DESIGN = read_design()
+BUTTONS = [c for c in DESIGN["controls"] if c["kind"] == "Button"]
+
+
+def button_for(command):
+    return "#" + next(c["name"] for c in BUTTONS if c["command"] == command)
+
+
+# --- Helpers on a page ---------------------------------------------------------
+
+def js(value):
+    return json.dumps(value)
+
+
+def units(text):
+    """Length in UTF-16 code units, as the page counts, lone surrogates included."""
+    return len(text.encode("utf-16-le", "surrogatepass")) // 2
+
+
+def set_text(p, text, start=None, end=None):
+    """Puts text in the box, with [start, end) selected (the caret at start when
+    end is None, at the end when both are)."""
+    if start is None:
+        start = end = units(text)
+    if end is None:
+        end = start
+    p.eval(f"(() => {{ const m = document.getElementById('Memo1'); m.value = {js(text)}; "
+           f"m.focus(); m.setSelectionRange({start}, {end}); }})()")
+
+
+def box(p):
+    return p.eval("(() => { const m = document.getElementById('Memo1'); "
+                  "return [m.value, m.selectionStart, m.selectionEnd]; })()")
+
+
+def status(p):
+    return p.eval("document.getElementById('status').textContent")
+
+
+def put_on_clipboard(p, text):
+    p.eval(f"navigator.clipboard.writeText({js(text)})", await_promise=True)
+
+
+def clipboard(p):
+    return p.eval("navigator.clipboard.readText()", await_promise=True)
+
+
+def ctrl_z(p, shift=False):
+    p.letter_key("z", CTRL | (SHIFT if shift else 0))
+
+
+def alt_key(p, letter):
+    """Alt with a letter as a keyboard sends it: the key press that access keys answer."""
+    upper = letter.upper()
+    p.call("Input.dispatchKeyEvent", {"type": "keyDown", "key": letter, "code": f"Key{upper}",
+                                      "windowsVirtualKeyCode": ord(upper), "modifiers": ALT,
+                                      "unmodifiedText": letter, "text": ""})
+    p.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": letter, "code": f"Key{upper}",
+                                      "windowsVirtualKeyCode": ord(upper), "modifiers": ALT})
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def expect_equal(actual, wanted, what):
+    if actual != wanted:
+        raise AssertionError(f"{what}: got {actual!r}, wanted {wanted!r}")
+
+
+def mail_like(characters):
+    """Quoted mail with Polish letters, as the page builds it for the big case."""
+    return ("(() => { const lines = ['> > Zażółć gęślą jaźń, pisał Jan.', "
+            "'>> Dzień dobry, czy spotkanie w środę jest aktualne?', '> Tak, o 10:00 w sali 3.', "
+            "'Pozdrawiam serdecznie, Łucja', '']; const parts = []; let n = 0, i = 0; "
+            f"while (n < {characters}) {{ const line = lines[i++ % lines.length] + '\\n'; "
+            "parts.push(line); n += line.length; } return parts.join(''); })()")
+
+
+# --- The checks ------------------------------------------------------------------
+
+def check_design(p, origin):
+    """Places, sizes, captions, access keys, font and tab order as the shared design says."""
+    expect_equal(p.eval("document.title"), DESIGN["caption"], "title")
+    expect_equal(p.eval("document.documentElement.lang"), "pl", "language")
+    expect_equal(p.eval("(() => { const r = document.getElementById('window')"
+                        ".getBoundingClientRect(); return [r.width, r.height]; })()"),
+                 [DESIGN["width"], DESIGN["height"]], "client area")
+    for c in DESIGN["controls"]:
+        got = p.eval(f"""(() => {{
+            const w = document.getElementById('window').getBoundingClientRect();
+            const e = document.getElementById({js(c['name'])});
+            const r = e.getBoundingClientRect();
+            return {{place: [r.left - w.left, r.top - w.top, r.width, r.height],
+                     tag: e.tagName, text: e.textContent, key: e.accessKey,
+                     underlined: e.querySelector('u') ? e.querySelector('u').textContent : '',
+                     clipped: e.scrollWidth > e.clientWidth || e.scrollHeight > e.clientHeight,
+                     font: getComputedStyle(e).fontSize, family: getComputedStyle(e).fontFamily}};
+        }})()""")
+        expect_equal(got["place"], c["place"], f"{c['name']} place and size")
+        expect_equal(got["font"], f"{DESIGN['font_px']}px", f"{c['name']} font size")
+        expect(got["family"].startswith(f'"{DESIGN["face"]}"'),
+               f"{c['name']} font family {got['family']}")
+        if c["kind"] == "Memo":
+            expect_equal(got["tag"], "TEXTAREA", "text box element")
+            continue
+        letter = c["caption"][c["caption"].index("&") + 1]
+        expect_equal(got["tag"], "BUTTON", f"{c['name']} element")
+        expect_equal(got["text"], c["caption"].replace("&", ""), f"{c['name']} caption")
+        expect_equal(got["underlined"], letter, f"{c['name']} underlined letter")
+        expect_equal(got["key"], letter.lower(), f"{c['name']} access key")
+        expect(not got["clipped"], f"{c['name']} caption clipped")
+    # Tab order: from the text box through every button, as the design numbers them.
+    p.eval("document.getElementById('Memo1').focus()")
+    visited = []
+    for _ in DESIGN["controls"]:
+        visited.append(p.eval("document.activeElement.id"))
+        p.key("Tab", "Tab", 9)
+    expect_equal(visited, [c["name"] for c in sorted(DESIGN["controls"], key=lambda c: c["tab"])],
+                 "tab order")
+    # What a screen reader is told: the text box's name and each button's.
+    p.call("Accessibility.enable")
+    nodes = p.call("Accessibility.getFullAXTree")["nodes"]
+    named = {(n.get("role", {}).get("value"), n.get("name", {}).get("value")) for n in nodes}
+    expect(("textbox", "Tekst") in named, "the text box is not named Tekst")
+    for c in BUTTONS:
+        expect(("button", c["caption"].replace("&", "")) in named, f"no button named {c['caption']}")
+
+
+def check_access_keys(p, origin):
+    """Alt with each underlined letter presses its button."""
+    p.eval("window.pressed = []; for (const b of document.querySelectorAll('#window button')) "
+           "b.addEventListener('click', () => pressed.push(b.id));")
+    set_text(p, "> Zażółć")
+    order = sorted(BUTTONS, key=lambda c: c["command"] == "About")  # the box goes last
+    for c in order:
+        alt_key(p, c["caption"][c["caption"].index("&") + 1].lower())
+    expect_equal(p.eval("pressed"), [c["name"] for c in order], "buttons pressed by Alt+letter")
+    p.wait("document.getElementById('about').open", "the About box after Alt+O")
+    expect_equal(box(p)[0][:6], "Zażółć", "text after Alt+F")
+
+
+FORMAT_CASES = [
+    # name, text, selection, result (None: untouched, with its selection)
+    ("quote levels", "> > ala\n>> ma kota\n> koniec", (0, 0), "ala\nma kota\nkoniec"),
+    ("Polish letters", "> Zażółć gęślą jaźń\n> ŻÓŁW", (3, 3), "Zażółć gęślą jaźń\nŻÓŁW"),
+    ("code 3 and one space only", "a\x03b>  c -> d", (0, 0), "ab c -d"),
+    ("all of it removed", ">>>>", (1, 3), ""),
+    ("three characters", ">ab", (1, 2), None),
+    ("three characters, one a surrogate pair", "😀>x", (0, 2), None),
+    ("four characters with a surrogate pair", "😀> xy", (0, 0), "😀xy"),
+    ("nothing to remove", "Bez cytatu, tylko tekst.", (4, 10), None),
+    ("byte order mark kept", "\ufeff> abc", (0, 0), "\ufeffabc"),
+    ("lone surrogate kept", "\ud800> abc\udfff", (0, 0), "\ud800abc\udfff"),
+]
+
+
+def check_format(p, origin):
+    """The core's Format decision, the box's selection kept when untouched, and Ctrl+Z."""
+    for name, text, (start, end), result in FORMAT_CASES:
+        set_text(p, text, start, end)
+        p.click(button_for("Format"))
+        if result is None:
+            # Nothing is to change, so there is nothing to wait for but the click itself.
+            p.eval("new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)))", True)
+            expect_equal(box(p), [text, start, end], f"{name}: untouched with its selection")
+            continue
+        p.wait(f"document.getElementById('Memo1').value === {js(result)}", f"{name}: formatted")
+        expect_equal(box(p), [result, units(result), units(result)], f"{name}: text and caret")
+        ctrl_z(p)
+        expect_equal(box(p), [text, start, end], f"{name}: Ctrl+Z")
+        ctrl_z(p, shift=True)
+        expect_equal(box(p)[0], result, f"{name}: Ctrl+Shift+Z")
+
+
+def check_crlf(p, origin):
+    """A text area keeps line ends as LF: CR LF and a lone CR become LF as the text goes in."""
+    set_text(p, "> a\r\n> b\rc")
+    expect_equal(box(p)[0], "> a\n> b\nc", "CR LF in the box")
+    p.click(button_for("Format"))
+    p.wait("document.getElementById('Memo1').value === 'a\\nb\\nc'", "CR LF text formatted")
+
+
+def check_paste(p, origin):
+    """Wklej over the selection and at the caret, one step of Ctrl+Z, Polish letters and CR LF."""
+    cases = [("over a selection", "abcdef", 2, 4, "Wklejone", "abWklejoneef"),
+             ("at the caret", "abcdef", 3, 3, "Żółw", "abcŻółwdef"),
+             ("into an empty box", "", 0, 0, "> x\r\ny", "> x\ny"),
+             ("nothing on the clipboard", "abc", 1, 2, "", "abc")]
+    for name, text, start, end, pasted, result in cases:
+        set_text(p, text, start, end)
+        put_on_clipboard(p, pasted)
+        p.click(button_for("Paste"))
+        if pasted == "":
+            p.eval("new Promise(r => setTimeout(r, 50))", True)
+            expect_equal(box(p), [text, start, end], f"{name}: untouched")
+            continue
+        p.wait(f"document.getElementById('Memo1').value === {js(result)}", f"{name}: pasted")
+        caret = start + units(pasted.replace("\r\n", "\n"))
+        expect_equal(box(p)[1:], [caret, caret], f"{name}: caret after the text")
+        expect_equal(status(p), "", f"{name}: status line")
+        ctrl_z(p)
+        expect_equal(box(p), [text, start, end], f"{name}: Ctrl+Z")
+
+
+def check_paste_refused(p, origin):
+    """Without the permission: one Polish line, nothing in the box changes."""
+    set_text(p, "abcdef", 1, 3)
+    p.click(button_for("Paste"))
+    line = p.wait("document.getElementById('status').textContent", "the refusal line")
+    expect("Ctrl+V" in line and "schowka" in line, f"refusal line: {line!r}")
+    expect_equal(box(p), ["abcdef", 1, 3], "box after a refused paste")
+
+
+def check_copy(p, origin):
+    """Do schowka selects the whole text and puts it on the clipboard."""
+    text = "Zażółć gęślą jaźń\n> 😀 ostatnia linia"
+    set_text(p, text, 2, 2)
+    put_on_clipboard(p, "stare")
+    p.click(button_for("Copy"))
+    wait_until(lambda: clipboard(p) == text, "the text on the clipboard")
+    expect_equal(box(p), [text, 0, units(text)], "whole text selected")
+    expect_equal(p.eval("document.activeElement.id"), "Memo1", "focus")
+
+
+def check_copy_refused(p, origin):
+    text = "Zażółć\ngęślą"
+    set_text(p, text, 1, 1)
+    p.click(button_for("Copy"))
+    line = p.wait("document.getElementById('status').textContent", "the refusal line")
+    expect("Ctrl+C" in line, f"refusal line: {line!r}")
+    expect_equal(box(p), [text, 0, len(text)], "whole text selected after a refused copy")
+
+
+def check_about(p, origin):
+    """O programie: the title and the three lines; Esc and OK close it, focus comes back."""
+    for close in ("Escape", "OK"):
+        p.click(button_for("About"))
+        p.wait("document.getElementById('about').open", "the About box")
+        expect_equal(p.eval("document.getElementById('about-title').textContent"),
+                     "Pryzmol Wertal", "About title")
+        expect_equal(p.eval("document.getElementById('about-text').innerText").split("\n"),
+                     read_about_lines(), "About lines")
+        expect_equal(p.eval("document.activeElement.id"), "about-ok", "focus in the box")
+        if close == "Escape":
+            p.key("Escape", "Escape", 27)
+        else:
+            p.click("#about-ok")
+        p.wait("!document.getElementById('about').open", f"the box closed by {close}")
+        expect_equal(p.eval("document.activeElement.id"), button_for("About")[1:],
+                     f"focus back after {close}")
+
+
+def check_exit(p, origin):
+    """Koniec: a tab the user opened stays, with its text, and says how to close it; a
+    window that a script opened closes."""
+    set_text(p, "> mój tekst", 2, 4)
+    p.click(button_for("Exit"))
+    line = p.wait("document.getElementById('status').textContent", "the line about closing")
+    expect("Ctrl+W" in line, f"closing line: {line!r}")
+    expect_equal(box(p), ["> mój tekst", 2, 4], "text after Koniec")
+
+    browser = p.browser
+    p.eval("window.open(location.href, '_blank', 'popup'), true")
+    created = browser.wait_for_event(
+        "Target.targetCreated", match=lambda e: e["targetInfo"].get("openerId") == p.target)
+    target = created["targetInfo"]["targetId"]
+    session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})[
+        "sessionId"]
+    popup = Page(browser, target, session)
+    popup.wait("document.readyState === 'complete' && typeof Module !== 'undefined' "
+               "&& Module.calledRun === true", "the script-opened page")
+    popup.click(button_for("Exit"))
+    browser.wait_for_event("Target.targetDestroyed", match=lambda e: e["targetId"] == target)
+
+
+def check_big_text(p, origin):
+    """10 MB of quoted mail: the whole box through the core and back, against the
+    same rule as a regular expression."""
+    p.eval(f"window.original = {mail_like(10_000_000)}; "
+           "document.getElementById('Memo1').value = original; true")
+    started = time.monotonic()
+    p.click(button_for("Format"))
+    p.wait("document.getElementById('Memo1').value !== original", "10 MB formatted", timeout=300)
+    seconds = time.monotonic() - started
+    expect(p.eval("document.getElementById('Memo1').value === "
+                  "original.replace(/> ?|\\x03/g, '')"), "10 MB: not the rule's result")
+    return f"{seconds:.1f} s"
+
+
+def check_phone(p, origin):
+    """A 360 x 640 phone: the whole window fits the width, in the design's proportions,
+    and a tap presses a button."""
+    width = p.eval("document.documentElement.clientWidth")
+    got = p.eval("""(() => {
+        const w = document.getElementById('window').getBoundingClientRect();
+        return {left: w.left, right: w.right, width: w.width,
+                scroll: document.scrollingElement.scrollWidth,
+                controls: [...document.querySelectorAll('#window .control')].map(e => {
+                    const r = e.getBoundingClientRect();
+                    return [e.id, r.left - w.left, r.top - w.top, r.width, r.height]; })};
+    })()""")
+    expect(got["left"] >= 0 and got["right"] <= width, f"window {got['left']}..{got['right']}")
+    expect(got["scroll"] <= width, f"page scrolls sideways: {got['scroll']} > {width}")
+    scale = got["width"] / DESIGN["width"]
+    expect(0.8 < scale < 1, f"scale {scale}")
+    places = {c["name"]: c["place"] for c in DESIGN["controls"]}
+    for name, *place in got["controls"]:
+        for have, want in zip(place, places[name]):
+            expect(abs(have - want * scale) <= 1, f"{name} on the phone: {place} vs {places[name]}")
+    set_text(p, "> Zażółć")
+    p.tap(button_for("Format"))
+    p.wait("document.getElementById('Memo1').value === 'Zażółć'", "Format by a tap")
+
+
+def check_colours(p, origin):
+    """The system's colours: a dark scheme gives a dark window, a forced palette its own."""
+    def face():
+        rgb = p.eval("getComputedStyle(document.getElementById('window')).backgroundColor")
+        return sum(int(v) for v in re.findall(r"\d+", rgb)[:3])
+    light = face()
+    p.call("Emulation.setEmulatedMedia",
+           {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+    dark = face()
+    expect(light > 3 * 180 and dark < light / 2, f"button face light {light}, dark {dark}")
+    p.call("Emulation.setEmulatedMedia", {"features": [{"name": "forced-colors", "value": "active"}]})
+    expect(p.eval("matchMedia('(forced-colors: active)').matches"), "forced colours")
+    p.call("Emulation.setEmulatedMedia", {"features": []})
+
+
+def check_policy(p, origin):
+    """The page's policy refuses a request that its own script tries."""
+    blocked = p.eval("fetch(location.href).then(() => 'fetched', () => 'refused')", True)
+    expect_equal(blocked, "refused", "a fetch from the page")
+
+
+# --- The run ---------------------------------------------------------------------
+
+class Run:
+    def __init__(self, browser):
+        self.browser = browser
+        self.granted = browser.new_context()
+        browser.call("Browser.grantPermissions",
+                     {"permissions": CLIPBOARD, "browserContextId": self.granted})
+        self.refused = browser.new_context()
+        for name in ("clipboard-read", "clipboard-write"):
+            browser.call("Browser.setPermission", {"permission": {"name": name},
+                                                   "setting": "denied",
+                                                   "browserContextId": self.refused})
+        self.results = []
+
+    def check(self, origin, url, check, permissions=True, private=True, **view):
+        name = f"{origin}: {check.__name__[len('check_'):]}"
+        context = self.granted if permissions else self.refused
+        started = time.monotonic()
+        try:
+            p = self.browser.open(url, context, **view)
+            p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core")
+            note = check(p, origin)
+            if private:
+                self.private(p, url)
+            p.close()
+            self.results.append((name, True))
+            print(f"ok    {name}{' (' + note + ')' if note else ''} "
+                  f"[{time.monotonic() - started:.1f} s]", flush=True)
+        except Exception as e:  # one failing check does not stop the others
+            self.results.append((name, False))
+            print(f"FAIL  {name}: {e}", flush=True)
+            if not isinstance(e, (AssertionError, DevToolsError)):
+                traceback.print_exc()
+
+    def private(self, p, url):
+        """No request but the page itself, nothing stored, no error on the console."""
+        requests = [e["request"]["url"] for e in p.events("Network.requestWillBeSent")]
+        expect_equal(requests, [url], "requests")
+        expect_equal(p.call("Network.getCookies")["cookies"], [], "cookies")
+        expect_equal(p.eval("[localStorage.length, sessionStorage.length, document.cookie]"),
+                     [0, 0, ""], "storage")
+        errors = [e["entry"]["text"] for e in p.events("Log.entryAdded")
+                  if e["entry"]["level"] == "error"]
+        errors += [e["exceptionDetails"]["text"] for e in p.events("Runtime.exceptionThrown")]
+        expect_equal(errors, [], "errors on the console")
+
+
+def serve(folder):
+    server = subprocess.Popen(["/usr/bin/python3", "-u", "-m", "http.server", "--bind",
+                               "127.0.0.1", "--directory", folder, "0"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    line = server.stdout.readline()
+    port = re.search(r"port (\d+)", line)
+    if not port:
+        server.kill()
+        raise SystemExit(f"http.server did not start: {line!r}")
+    return server, int(port.group(1))
+
+
+def screenshot(browser, url, path):
+    p = browser.open(url, width=440, height=330)
+    p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core")
+    set_text(p, "> > Czy spotkanie w środę jest aktualne?\n>> Tak, o 10:00 w sali 3.\n"
+             "> Dziękuję, będę punktualnie.\n\nPozdrawiam serdecznie,\nŁucja", 0, 0)
+    rect = p.eval("(() => { const r = document.getElementById('desk').getBoundingClientRect(); "
+                  "return [r.left, r.top, r.width, r.height]; })()")
+    shot = p.call("Page.captureScreenshot", {"format": "png", "clip": {
+        "x": rect[0] - 8, "y": rect[1] - 8, "width": rect[2] + 16, "height": rect[3] + 8,
+        "scale": 1}})
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    p.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page")
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+    page = os.path.abspath(args.page)
+    server, port = serve(os.path.dirname(page))
+    origins = [("file", "file://" + page),
+               ("http", f"http://127.0.0.1:{port}/{os.path.basename(page)}")]
+    try:
+        with Browser() as browser:
+            if args.screenshot:
+                screenshot(browser, origins[0][1], args.screenshot)
+            run = Run(browser)
+            for origin, url in origins:
+                run.check(origin, url, check_design)
+                run.check(origin, url, check_access_keys)
+                run.check(origin, url, check_format)
+                run.check(origin, url, check_crlf)
+                run.check(origin, url, check_paste)
+                run.check(origin, url, check_paste_refused, permissions=False)
+                run.check(origin, url, check_copy)
+                run.check(origin, url, check_copy_refused, permissions=False)
+                run.check(origin, url, check_about)
+                run.check(origin, url, check_exit, private=False)
+                run.check(origin, url, check_phone, width=360, height=640, mobile=True)
+                run.check(origin, url, check_colours)
+                run.check(origin, url, check_policy, private=False)
+            # Once is enough for the big text: the origin does not change its road.
+            run.check("file", origins[0][1], check_big_text)
+    finally:
+        server.terminate()
+        server.wait()
+    failed = [name for name, ok in run.results if not ok]
+    print(f"web page: {len(run.results) - len(failed)} checks passed, {len(failed)} failed")
+    for name in failed:
+        print(f"  failed: {name}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
