@@ -9,13 +9,13 @@
 //   run) is read before the markers go. Consecutive non-blank lines of one
 //   depth are joined with one space, except where the break carries meaning:
 //   a signature ("-- " and what follows it at that depth), a next line that
-//   begins with whitespace, a list item or a "-- ", a URL alone on a line, and
-//   a line ending in . ! ? : or , that is clearly shorter than the text's
-//   lines of that depth (the next line's first word would have fitted on it,
-//   so the writer broke it by hand). A line ending in a word and '-' is
-//   joined without a space. Text in format=flowed (lines ending in a space)
-//   joins only after those spaces and loses one stuffed leading space. Line
-//   ends come out as they came in.
+//   begins with whitespace, a list item or a "-- ", a URL alone on a line,
+//   and a line the writer broke by hand: one that had room for the next
+//   line's first word within the widest line of its depth so far, and ends in
+//   . ! ? : or , or is at most half that wide. A line ending in a word and
+//   '-' is joined without a space. Text in format=flowed (lines ending in a
+//   space) joins, from its first such line on, only after those spaces and
+//   loses one stuffed leading space. Line ends come out as they came in.
 //
 // Works on code units of any width: 8-bit (UTF-8) and 16-bit (UTF-16) text
 // give the same characters. Streams in fixed memory: a line is held until it
