@@ -170,52 +170,54 @@ void QuotedTextCleaner<CharT>::Finish(Text& out) {
   out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
-// The clean units of a line (or of a piece of one) whose run of '>', spaces
-// and code 3 at the start is `run` units long.
+// The clean units of a line, or of a piece of one, that starts with `run`.
 template <typename CharT>
 typename QuotedTextCleaner<CharT>::View QuotedTextCleaner<CharT>::CleanLine(
-    View raw, std::size_t run, const text_internal::LineCounts& counts) {
+    View raw, const LeadingRun& run, const text_internal::LineCounts& counts) {
   const bool continues = cut_.active;
   bool after = continues && cut_.after_quote_marker;
   if (!raw.empty()) cut_.after_quote_marker = raw.back() == kQuoteMarker;
   // Most lines hold no '>' or code 3 past their run, and then the rest stays
-  // as it is, whichever rule applies.
-  if (!continues && counts.markers != kUncounted) {
-    std::size_t in_run = 0;
-    for (std::size_t i = 0; i < run; ++i) {
-      in_run += raw[i] == kQuoteMarker || raw[i] == kDropMark ? 1u : 0u;
-    }
-    if (in_run == counts.markers) {
-      CharT* end = text_internal::StripUnitByUnit(raw.data(), run, scratch_.data(), after);
-      if (end == scratch_.data()) return raw.substr(run);
-      end = std::copy(raw.begin() + static_cast<std::ptrdiff_t>(run), raw.end(), end);
-      return View(scratch_.data(), static_cast<std::size_t>(end - scratch_.data()));
-    }
+  // as it is, whichever rule applies; of the run, only some spaces may stay.
+  if (!continues && counts.markers == run.quote_markers + run.drop_marks) {
+    if (run.kept_spaces == 0) return raw.substr(run.length);
+    CharT* end = std::fill_n(scratch_.data(), run.kept_spaces, static_cast<CharT>(kSpace));
+    end = std::copy(raw.begin() + static_cast<std::ptrdiff_t>(run.length), raw.end(), end);
+    return View(scratch_.data(), static_cast<std::size_t>(end - scratch_.data()));
   }
   // The run is a few units: too short for a kernel to pay off.
-  CharT* end = text_internal::StripUnitByUnit(raw.data(), run, scratch_.data(), after);
+  CharT* end = text_internal::StripUnitByUnit(raw.data(), run.length, scratch_.data(), after);
   if (options_.markers_at_line_start_only) {
-    end = DropCode3(raw.data() + run, raw.size() - run, end);
+    end = DropCode3(raw.data() + run.length, raw.size() - run.length, end);
   } else {
-    end = StripPlain(raw.data() + run, raw.size() - run, end, after);
+    end = StripPlain(raw.data() + run.length, raw.size() - run.length, end, after);
   }
   return View(scratch_.data(), static_cast<std::size_t>(end - scratch_.data()));
 }
 
-// The length of the run of '>', spaces and code 3 that starts `raw`, adding
-// its '>' to `depth`; a piece that continues a cut line continues its run.
+// The run of '>', spaces and code 3 that starts `raw`; a piece that continues
+// a cut line continues its run.
 template <typename CharT>
-std::size_t QuotedTextCleaner<CharT>::ReadLeadingRun(View raw, std::size_t& depth) {
-  std::size_t run = 0;
+typename QuotedTextCleaner<CharT>::LeadingRun QuotedTextCleaner<CharT>::ReadLeadingRun(View raw) {
+  LeadingRun run;
   const bool in_run = !cut_.active || cut_.in_leading_run;
   if (in_run) {
-    while (run < raw.size() &&
-           (raw[run] == kQuoteMarker || raw[run] == kSpace || raw[run] == kDropMark)) {
-      depth += raw[run] == kQuoteMarker ? 1u : 0u;
-      ++run;
+    bool after = false;
+    for (; run.length < raw.size(); ++run.length) {
+      const CharT unit = raw[run.length];
+      if (unit == kQuoteMarker) {
+        ++run.quote_markers;
+      } else if (unit == kSpace) {
+        run.kept_spaces += after ? 0u : 1u;
+      } else if (unit == kDropMark) {
+        ++run.drop_marks;
+      } else {
+        break;
+      }
+      after = unit == kQuoteMarker;
     }
   }
-  cut_.in_leading_run = in_run && run == raw.size();
+  cut_.in_leading_run = in_run && run.length == raw.size();
   return run;
 }
 
@@ -225,7 +227,9 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   const bool continues = cut_.active;
   LineFacts line;
   line.depth = continues ? previous_.depth : 0;
-  const View clean = CleanLine(raw, ReadLeadingRun(raw, line.depth), counts);
+  const LeadingRun run = ReadLeadingRun(raw);
+  line.depth += run.quote_markers;
+  const View clean = CleanLine(raw, run, counts);
   cut_.active = cut;
 
   View body = clean;

@@ -96,8 +96,14 @@ class QuotedTextCleaner {
   // Each writes at `next` and moves it on, into room the caller made.
   void TakeLine(View raw, const text_internal::LineCounts& counts, Ending ending, bool cut,
                 CharT*& next);
-  std::size_t ReadLeadingRun(View raw, std::size_t& depth);
-  View CleanLine(View raw, std::size_t run, const text_internal::LineCounts& counts);
+  struct LeadingRun {
+    std::size_t length = 0;
+    std::size_t quote_markers = 0;  // the line's depth
+    std::size_t drop_marks = 0;
+    std::size_t kept_spaces = 0;  // by the plain rule: those not right after a '>'
+  };
+  LeadingRun ReadLeadingRun(View raw);
+  View CleanLine(View raw, const LeadingRun& run, const text_internal::LineCounts& counts);
   void Settle(const LineFacts& following, View following_body, CharT*& next);
   void AppendHeldBreak(CharT*& next) const;
 
