@@ -64,8 +64,10 @@ class Browser:
             return lines if len(lines) >= 2 and lines[1] else None
 
         port, path = wait_until(endpoint, "chromium's DevTools port", timeout=60)[:2]
-        self.ws = websocket.create_connection(f"ws://127.0.0.1:{port}{path}", timeout=120,
-                                              suppress_origin=True)
+        # How long one call may take; the benchmark's take longer.
+        self.timeout = 120
+        self.ws = websocket.create_connection(f"ws://127.0.0.1:{port}{path}",
+                                              timeout=self.timeout, suppress_origin=True)
         self.next_id = 0
         self.events = []  # (session, method, params), in arrival order
         # Pages that a page opens are announced too.
@@ -119,7 +121,7 @@ class Browser:
         except websocket.WebSocketTimeoutException:
             pass
         finally:
-            self.ws.settimeout(120)
+            self.ws.settimeout(self.timeout)
 
     def wait_for_event(self, method, session=None, timeout=30.0, match=lambda p: True):
         def seen():

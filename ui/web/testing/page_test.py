@@ -457,6 +457,7 @@ def screenshot(browser, url, path):
     p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core")
     set_text(p, "> > Czy spotkanie w środę jest aktualne?\n>> Tak, o 10:00 w sali 3.\n"
              "> Dziękuję, będę punktualnie.\n\nPozdrawiam serdecznie,\nŁucja", 0, 0)
+    p.eval("document.activeElement.blur()")  # the picture without a focus ring
     rect = p.eval("(() => { const r = document.getElementById('desk').getBoundingClientRect(); "
                   "return [r.left, r.top, r.width, r.height]; })()")
     shot = p.call("Page.captureScreenshot", {"format": "png", "clip": {
