@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
   const double ms8 = MedianMilliseconds(std::string_view(utf8), rounds, kept8);
   const double ms16 = MedianMilliseconds(std::u16string_view(utf16), rounds, kept16);
   const std::string_view kernel = pryzmol::text_internal::ChosenKernel().name;
-  std::printf("{\"kernel\": \"%.*s\", \"utf8_ms\": %.3f, \"utf8_kept\": %zu, \"utf16_ms\": %.3f, "
-              "\"utf16_kept\": %zu}\n",
-              static_cast<int>(kernel.size()), kernel.data(), ms8, kept8, ms16, kept16);
+  std::printf(
+      "{\"kernel\": \"%.*s\", \"utf8_ms\": %.3f, \"utf8_kept\": %zu, \"utf16_ms\": %.3f, "
+      "\"utf16_kept\": %zu}\n",
+      static_cast<int>(kernel.size()), kernel.data(), ms8, kept8, ms16, kept16);
   return 0;
 }
