@@ -90,7 +90,8 @@ bool IsUrlAlone(std::basic_string_view<CharT> body) {
   static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "www.",
                                                   "mailto:"};
   for (const std::string_view scheme : kSchemes) {
-    if (StartsWithAscii(url, scheme)) return std::ranges::none_of(body, IsBlankUnit<CharT>);
+    if (StartsWithAscii(url, scheme))
+      return std::none_of(body.begin(), body.end(), IsBlankUnit<CharT>);
   }
   return false;
 }
@@ -247,7 +248,7 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
     // The rest of a line too long to hold: it follows its first part as it
     // came, and what is known of the line as a whole carries on.
     line.characters += previous_.characters + previous_.trailing_spaces;
-    line.blank = previous_.blank && std::ranges::all_of(body, IsBlankUnit<CharT>);
+    line.blank = previous_.blank && std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
     line.in_signature = previous_.in_signature;
     line.starts_with_space = previous_.starts_with_space;
     std::size_t& widest = widest_[std::min(line.depth, widest_.size() - 1)];
@@ -258,7 +259,7 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
     return;
   }
 
-  line.blank = std::ranges::all_of(body, IsBlankUnit<CharT>);
+  line.blank = std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
   line.url_alone = IsUrlAlone(body);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};

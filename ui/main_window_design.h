@@ -6,8 +6,8 @@
 #ifndef PRYZMOL_UI_MAIN_WINDOW_DESIGN_H_
 #define PRYZMOL_UI_MAIN_WINDOW_DESIGN_H_
 
+#include <algorithm>
 #include <array>
-#include <cstddef>
 #include <string_view>
 
 namespace pryzmol::ui {
@@ -70,16 +70,13 @@ inline constexpr WindowDesign kMainWindow = {
     }},
 };
 
-// The controls in the order Tab visits them. An insertion sort of its own:
+// The controls in the order Tab visits them. std::sort with a comparison:
 // the C++ library of the WebAssembly build (ui/web) has no std::ranges::sort.
 constexpr std::array<ControlDesign, 6> ControlsInTabOrder(const WindowDesign& design) {
   std::array<ControlDesign, 6> ordered = design.controls;
-  for (std::size_t i = 1; i < ordered.size(); ++i) {
-    const ControlDesign moving = ordered[i];
-    std::size_t j = i;
-    for (; j > 0 && ordered[j - 1].tab_order > moving.tab_order; --j) ordered[j] = ordered[j - 1];
-    ordered[j] = moving;
-  }
+  std::sort(ordered.begin(), ordered.end(), [](const ControlDesign& a, const ControlDesign& b) {
+    return a.tab_order < b.tab_order;
+  });
   return ordered;
 }
 
