@@ -233,6 +233,8 @@ for row in "${clean_clipboard_cases[@]}"; do
     read_clean "$work/now" || fail "$name: the clean text cannot be read"
     cmp -s "$work/now" "$work/expected" ||
       fail "$name: the clipboard holds $(od -c "$work/now" | head -3)"
+    # It ends once it hears that it lost the clipboard, a moment later.
+    for _ in $(seq 50); do kill -0 "$owner" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$owner" 2>/dev/null && fail "$name: the program that copied still owns the clipboard"
   fi
   echo "ok: $name"
