@@ -50,6 +50,7 @@ expected=(
   "/usr/share/doc/$package/copyright"
   "/usr/share/doc/$package/changelog.gz"
   "/usr/share/doc/$package/README.md"
+  "/usr/share/doc/$package/docs/instrukcja.md"
   "/usr/share/doc/$package/LICENSE"
 )
 for size in 16 24 32 48 64 128 256; do
