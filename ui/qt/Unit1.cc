@@ -147,6 +147,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Button1Click() {
+  if (Memo1->waitingForText()) return;  // the text box's text is held as it was
   const QString current = Memo1->text();
   const auto formatted = FormattedText(Utf16View(current));
   if (!formatted) return;  // text, caret and selection stay as they are
@@ -154,10 +155,12 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
+  if (Memo1->waitingForText()) return;
   Memo1->pasteFromClipboard();
 }
 
 void TForm1::Button3Click() {
+  if (Memo1->waitingForText()) return;  // its selection, too
   Memo1->selectAll();
   Memo1->copy();
 }
