@@ -81,8 +81,8 @@ std::optional<bool> MayHoldTextWithoutAsking(TextSource source) {
 #ifdef PW_HAVE_X11_TEXT_READER
   if (source != TextSource::kDrop && OnX11()) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return std::nullopt;
     const xcb_atom_t selection = clipboard::x11::InternAtom(connection, X11SelectionName(source));
     return clipboard::x11::SelectionOwner(connection, selection) != XCB_WINDOW_NONE;
   }

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDropEvent>
 #include <QEvent>
@@ -12,7 +13,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "ui/qt/mime_text.h"
@@ -127,6 +130,8 @@ std::optional<QString> Memo::awaitOtherProgramsText(TextSource source, const QMi
   const WaitedRead waited = WaitOffThread(std::move(read), kOtherProgramBound);
   viewport()->setCursor(pointer);
   waiting_for_text_ = false;
+  // Once the text is in: it goes where the caret was when it was asked for.
+  QTimer::singleShot(0, this, &Memo::carryOutDeferred);
   switch (waited.status) {
     case WaitedRead::Status::kNoReader:
       return PlainTextOf(offer);
@@ -178,12 +183,41 @@ void Memo::dropEvent(QDropEvent* event) {
   drop_from_elsewhere_ = false;
 }
 
-bool Memo::turnedAway(QEvent* event) const {
-  if (!waiting_for_text_) return false;
+bool Memo::holdsInput() const {
+  // Between the end of a wait and the last deferred key, a new key would
+  // overtake those before it.
+  return waiting_for_text_ || (!deferred_.empty() && !carrying_out_);
+}
+
+bool Memo::deferWhileWaiting(std::function<void()> command) {
+  if (!holdsInput()) return false;
+  deferred_.push_back(std::move(command));
+  return true;
+}
+
+void Memo::carryOutDeferred() {
+  if (carrying_out_) return;
+  carrying_out_ = true;
+  // A deferred paste may wait in turn; keys given then queue up behind the
+  // ones still here.
+  while (!deferred_.empty() && !waiting_for_text_) {
+    const std::function<void()> command = std::move(deferred_.front());
+    deferred_.pop_front();
+    command();
+  }
+  carrying_out_ = false;
+}
+
+bool Memo::heldBack(QEvent* event) {
+  if (!holdsInput()) return false;
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::InputMethod:
+    case QEvent::InputMethod: {
+      std::shared_ptr<QEvent> later(event->clone());
+      deferred_.push_back([this, later] { QCoreApplication::sendEvent(this, later.get()); });
+      return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -192,14 +226,14 @@ bool Memo::turnedAway(QEvent* event) const {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-      return true;
+      return waiting_for_text_;
     default:
       return false;
   }
 }
 
 bool Memo::event(QEvent* event) {
-  if (turnedAway(event)) {
+  if (heldBack(event)) {
     event->accept();  // not handed on to the window either
     return true;
   }
@@ -207,7 +241,7 @@ bool Memo::event(QEvent* event) {
 }
 
 bool Memo::viewportEvent(QEvent* event) {
-  if (turnedAway(event)) {
+  if (heldBack(event)) {
     event->ignore();  // a drag is refused
     return true;
   }

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <deque>
+#include <functional>
 #include <optional>
 
 #include "ui/qt/bounded_text_read.h"
@@ -32,9 +34,11 @@ class Memo : public QPlainTextEdit {
   // Pastes the clipboard's text over the selection, or at the caret.
   void pasteFromClipboard();
 
-  // While another program's text is awaited, the box takes no input and its
-  // text, caret and selection stay as they are.
-  bool waitingForText() const { return waiting_for_text_; }
+  // While another program's text is awaited, the box's text, caret and
+  // selection stay as they are: keys and commands given meanwhile are carried
+  // out after the paste, in their order. Returns whether `command` was put
+  // off so; when not, the caller carries it out now.
+  bool deferWhileWaiting(std::function<void()> command);
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;
@@ -55,7 +59,8 @@ class Memo : public QPlainTextEdit {
   // before that edit begins.
   void dropEvent(QDropEvent* event) override;
 
-  // Input is turned away while another program's text is awaited.
+  // Keys are put off, and the mouse turned away, while another program's
+  // text is awaited.
   bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
 
@@ -66,13 +71,18 @@ class Memo : public QPlainTextEdit {
   std::optional<TextSource> otherProgramsSource(const QMimeData* source) const;
   // The text, or nothing when there is none or the bound passed first.
   std::optional<QString> awaitOtherProgramsText(TextSource source, const QMimeData* offer);
-  bool turnedAway(QEvent* event) const;
+  bool holdsInput() const;
+  // Whether `event` was put off or turned away.
+  bool heldBack(QEvent* event);
+  void carryOutDeferred();
 
   UndoHistoryBound undo_bound_{*this};
   bool dropping_ = false;
   bool drop_from_elsewhere_ = false;
   bool inserted_ = false;
   bool waiting_for_text_ = false;
+  std::deque<std::function<void()>> deferred_;  // keys and commands, in order
+  bool carrying_out_ = false;
 };
 
 }  // namespace pryzmol::ui::qt

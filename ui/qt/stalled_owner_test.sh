@@ -68,9 +68,9 @@ in_box() {
   for k in ctrl+Home "${@:2}"; do key "$k"; done
 }
 
-# copy_box FILE: Alt+D until the program takes the clipboard (it refuses
-# while a paste waits), then the text box's text. Sets copied_ms to when the
-# program took it.
+# copy_box FILE: Alt+D, then the text box's text once the program has taken
+# the clipboard. A key given while a paste waits is carried out after it, so
+# copied_ms tells when the window was usable again.
 copy_box() {
   local deadline=$(($(now_ms) + 20000))
   # The program's own earlier copy would pass for this one; taking the
@@ -79,11 +79,11 @@ copy_box() {
     printf 'x' | xclip -selection clipboard -i
     for _ in $(seq 50); do "$peer" same-client "$window" || break; sleep 0.1; done
   fi
+  key alt+d
   until "$peer" same-client "$window"; do
-    (($(now_ms) < deadline)) || fail "the window took no Alt+D for 20 s"
+    (($(now_ms) < deadline)) || fail "the window did not carry out Alt+D within 20 s"
     kill -0 "$app" 2>/dev/null || fail "the program has died"
-    key alt+d
-    sleep 0.1
+    sleep 0.05
   done
   copied_ms=$(now_ms)
   timeout 20 xclip -selection clipboard -o -t UTF8_STRING >"$1" || fail "the copy cannot be read"
@@ -168,6 +168,22 @@ for entry in "${ways[@]}"; do
   kill "$owner" 2>/dev/null || true
   echo "ok: $way with a hung owner: usable after $took ms with its text as it was; the next paste works"
 done
+
+# ---- Keys typed while a paste waits come after the pasted text --------------
+
+in_box abcd Right Right
+printf 'XY' | "$peer" owner --delay-ms 700 >"$work/peer.out" &
+owner=$!
+background+=("$owner")
+for _ in $(seq 50); do grep -qx ready "$work/peer.out" 2>/dev/null && break; sleep 0.1; done
+# Ctrl+V, not Alt+W: a button's Alt key clicks it only after a short show of
+# being pressed, and a key typed in that moment comes before the paste.
+key ctrl+v
+xdotool type --delay 50 'QR'
+copy_box "$work/box"
+[[ $(cat "$work/box") == abXYQRcd ]] || fail "keys typed during a slow paste left '$(cat "$work/box")'"
+kill "$owner" 2>/dev/null || true
+echo "ok: keys typed while a slow owner answers land after its text, in order"
 
 # ---- An owner that drips its text slower than the bound ---------------------
 

@@ -38,8 +38,9 @@ DropTimeFilter* filter = nullptr;
 
 void NoteDropTimes() {
   if (filter) return;
+  // The offscreen platform answers for X11 too, without a connection.
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;
+  if (!x11 || !x11->connection()) return;
   filter = new DropTimeFilter(clipboard::x11::InternAtom(x11->connection(), "XdndDrop"));
   qGuiApp->installNativeEventFilter(filter);
 }
