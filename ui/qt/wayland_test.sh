@@ -252,7 +252,7 @@ done
 # ---- An owner that hangs ----------------------------------------------------
 
 # wl-copy stopped with SIGSTOP, for each way in. While the paste waits, Alt+O
-# opens the About box at once; within the program's 3 s bound (and some slack
+# opens the About box within a second (and some slack); within the program's 3 s bound (and some slack
 # for a busy machine) the window carries out the Alt+D given meanwhile with
 # its text as it was; once the owner goes on, the next paste works.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -267,10 +267,12 @@ for way in alt+w ctrl+v shift+Insert menu-key middle-button; do
   kill -STOP "${!taken}"
   asked=$(now_ms)
   paste_by "$way"
+  about_asked=$(now_ms)
   keys alt+o
   wait_for_windows "$main_window"$'\n'"$app_id"$'\tPryzmol Wertal\txdg_shell\tfloating\tfocused\t[0-9]+x[0-9]+' ||
     fail "$way: no About box while the paste waits"
-  about_ms=$(($(now_ms) - asked))
+  about_ms=$(($(now_ms) - about_asked))
+  ((about_ms <= 1000 + 2500)) || fail "$way: the About box took $about_ms ms to open while the paste waited"
   key Return
   keys alt+d
   until [[ $(clipboard_within) == abcd ]]; do
