@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "clipboard/pipe_reading.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 namespace pryzmol::clipboard::wayland {
@@ -19,7 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // As long as the program that copied may pause while handing its text over.
-constexpr int kSelectionReadMs = 3000;
+constexpr std::chrono::milliseconds kSelectionRead{3000};
 // A reader that stops reading for this long is given up.
 constexpr auto kStalledReader = std::chrono::seconds(30);
 
@@ -128,24 +129,7 @@ std::optional<std::string> TextOwner::ReadSelection(const std::string& mime_type
   zwlr_data_control_offer_v1_receive(selection_, mime_type.c_str(), pipe_ends[1]);
   wl_display_flush(display_);
   close(pipe_ends[1]);
-
-  std::optional<std::string> content(std::in_place);
-  std::array<char, 64 * 1024> buffer{};
-  for (;;) {
-    pollfd from_owner{.fd = pipe_ends[0], .events = POLLIN, .revents = 0};
-    const int ready = poll(&from_owner, 1, kSelectionReadMs);
-    if (ready < 0 && errno == EINTR) continue;
-    const ssize_t got = ready > 0 ? read(pipe_ends[0], buffer.data(), buffer.size()) : -1;
-    if (got == 0) break;  // the whole text
-    if (got < 0 && ready > 0 && errno == EINTR) continue;
-    if (got < 0) {  // the owner fell silent, or the pipe broke
-      content.reset();
-      break;
-    }
-    content->append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  close(pipe_ends[0]);
-  return content;
+  return ReadToEnd(pipe_ends[0], kSelectionRead, Clock::time_point::max());
 }
 
 TextRead TextOwner::ReadText() {

@@ -17,9 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The names asked for: the clipboard, the protocol's own and every text form.
-constexpr std::array<std::string_view, 9> kAtomNames = {"CLIPBOARD",
-                                                        "TARGETS",
+// The names asked for: the protocol's own and every text form.
+constexpr std::array<std::string_view, 8> kAtomNames = {"TARGETS",
                                                         "INCR",
                                                         "_PRYZMOL_WERTAL_CLIPBOARD",
                                                         "text/plain;charset=utf-8",
@@ -30,14 +29,23 @@ constexpr std::array<std::string_view, 9> kAtomNames = {"CLIPBOARD",
 
 class Reader {
  public:
-  Reader(xcb_connection_t* connection, xcb_window_t window, std::chrono::milliseconds patience)
-      : connection_(connection), window_(window), patience_(patience) {
+  struct Bounds {
+    std::chrono::milliseconds patience;  // for each answer
+    Clock::time_point deadline;          // for the whole transfer
+  };
+
+  Reader(xcb_connection_t* connection, xcb_window_t window, std::string_view selection,
+         xcb_timestamp_t time, Bounds bounds)
+      : connection_(connection), window_(window), time_(time), bounds_(bounds) {
+    const auto intern = [this](std::string_view name) {
+      return xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    };
     // All at once, then the answers: one round trip instead of one a name.
+    const xcb_intern_atom_cookie_t selection_cookie = intern(selection);
     std::array<xcb_intern_atom_cookie_t, kAtomNames.size()> cookies{};
-    for (std::size_t i = 0; i < kAtomNames.size(); ++i) {
-      cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(kAtomNames[i].size()),
-                                   kAtomNames[i].data());
-    }
+    for (std::size_t i = 0; i < kAtomNames.size(); ++i) cookies[i] = intern(kAtomNames[i]);
+    auto selection_reply = Owned(xcb_intern_atom_reply(connection_, selection_cookie, nullptr));
+    selection_ = selection_reply ? selection_reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     for (std::size_t i = 0; i < kAtomNames.size(); ++i) {
       auto reply = Owned(xcb_intern_atom_reply(connection_, cookies[i], nullptr));
       atoms_[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -46,7 +54,7 @@ class Reader {
 
   ClipboardTextRead Read() {
     ClipboardTextRead result;
-    result.owner = SelectionOwner(connection_, Atom("CLIPBOARD"));
+    result.owner = SelectionOwner(connection_, selection_);
     if (result.owner == XCB_WINDOW_NONE) return result;
 
     std::vector<std::string> offered;
@@ -93,9 +101,9 @@ class Reader {
     return atoms_[static_cast<std::size_t>(found - kAtomNames.begin())];
   }
 
-  // The next event, or nothing once `patience` has passed without one.
+  // The next event, or nothing once the patience or the deadline has run out.
   XcbOwned<xcb_generic_event_t> NextEvent() {
-    const auto deadline = Clock::now() + patience_;
+    const auto deadline = std::min(Clock::now() + bounds_.patience, bounds_.deadline);
     pollfd display{.fd = xcb_get_file_descriptor(connection_), .events = POLLIN, .revents = 0};
     for (;;) {
       if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) return Owned(event);
@@ -110,13 +118,15 @@ class Reader {
 
   // Asks the owner for `target` and waits for its answer in our property.
   Got Convert(xcb_atom_t target) {
-    xcb_convert_selection(connection_, window_, Atom("CLIPBOARD"), target,
-                          Atom("_PRYZMOL_WERTAL_CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_convert_selection(connection_, window_, selection_, target,
+                          Atom("_PRYZMOL_WERTAL_CLIPBOARD"), time_);
     xcb_flush(connection_);
     while (auto event = NextEvent()) {
       if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY) continue;
       const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
-      if (notify->requestor != window_ || notify->target != target) continue;
+      if (notify->requestor != window_ || notify->selection != selection_) continue;
+      // Some owners (Qt's drag source) refuse without naming the target.
+      if (notify->target != target && notify->property != XCB_ATOM_NONE) continue;
       return notify->property == XCB_ATOM_NONE ? Got::kRefused : Got::kData;
     }
     return Got::kNoAnswer;
@@ -187,13 +197,14 @@ class Reader {
 
   xcb_connection_t* connection_;
   xcb_window_t window_;
-  std::chrono::milliseconds patience_;
+  xcb_timestamp_t time_;
+  Bounds bounds_;
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
   std::array<xcb_atom_t, kAtomNames.size()> atoms_{};
 };
 
-}  // namespace
-
-std::optional<ClipboardTextRead> ReadClipboardText(std::chrono::milliseconds patience) {
+std::optional<ClipboardTextRead> ReadOnOwnConnection(std::string_view selection,
+                                                     xcb_timestamp_t time, Reader::Bounds bounds) {
   int screen_number = 0;
   std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
       xcb_connect(nullptr, &screen_number), &xcb_disconnect);
@@ -208,7 +219,20 @@ std::optional<ClipboardTextRead> ReadClipboardText(std::chrono::milliseconds pat
   xcb_create_window(connection.get(), XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1,
                     0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                     &events);
-  return Reader(connection.get(), window, patience).Read();
+  return Reader(connection.get(), window, selection, time, bounds).Read();
+}
+
+}  // namespace
+
+std::optional<ClipboardTextRead> ReadClipboardText(std::chrono::milliseconds patience) {
+  return ReadOnOwnConnection("CLIPBOARD", XCB_CURRENT_TIME, {patience, Clock::time_point::max()});
+}
+
+std::optional<ClipboardTextRead> ReadSelectionText(std::string_view selection, xcb_timestamp_t time,
+                                                   Clock::time_point deadline) {
+  const auto patience =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return ReadOnOwnConnection(selection, time, {patience, deadline});
 }
 
 }  // namespace pryzmol::clipboard::x11

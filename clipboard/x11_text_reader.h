@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "clipboard/text_forms.h"
 
@@ -22,6 +23,13 @@ struct ClipboardTextRead {
 // Connects to the display named by DISPLAY; nothing when there is none.
 // `patience` bounds each wait for the owner, not the whole transfer.
 std::optional<ClipboardTextRead> ReadClipboardText(std::chrono::milliseconds patience);
+
+// The text of `selection` ("CLIPBOARD", "PRIMARY", "XdndSelection"), asked
+// for as of `time`: a drop's source may serve only requests that carry the
+// drop's own time. Gives up at `deadline`, however slowly the owner answers
+// or sends its increments; nothing when there is no display.
+std::optional<ClipboardTextRead> ReadSelectionText(std::string_view selection, xcb_timestamp_t time,
+                                                   std::chrono::steady_clock::time_point deadline);
 
 }  // namespace pryzmol::clipboard::x11
 

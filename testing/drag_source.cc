@@ -5,6 +5,10 @@
 //   drag_source text FILE    the file's UTF-8 text
 //   drag_source files PATH   a file, as a file manager offers it (its URL and name)
 //   drag_source image        a small PNG picture, and nothing else
+//   drag_source stalled-text FILE
+//                            the file's text, but the program stops itself
+//                            (SIGSTOP) when first asked for it, as a hung
+//                            program would, until it is sent SIGCONT
 //
 // Prints "ready" once its window is up, then how the drop ended, and ends:
 // "copy" when the target took it as a copy, "ignored" when it refused it, and
@@ -19,14 +23,15 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "testing/drag_offer.h"
 #include "clipboard/xcb_selection.h"
+#include "testing/drag_offer.h"
 
 namespace {
 
@@ -58,6 +63,30 @@ class FinishedWatch : public QAbstractNativeEventFilter {
   const xcb_atom_t finished_, copy_;
   const std::function<void(bool)> on_finished_;
 };
+
+// The text of a program that hangs as the target asks for it.
+class StallingText : public QMimeData {
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType meta) const override {
+    if (!stopped_) {
+      stopped_ = true;
+      std::raise(SIGSTOP);
+    }
+    return QMimeData::retrieveData(type, meta);
+  }
+
+ private:
+  mutable bool stopped_ = false;
+};
+
+std::unique_ptr<QMimeData> Offer(const QStringList& args) {
+  if (args.size() != 3 || args[1] != QLatin1String("stalled-text")) return DragOffer(args);
+  std::unique_ptr<QMimeData> text = DragOffer({args[0], QStringLiteral("text"), args[2]});
+  if (!text) return nullptr;
+  auto stalling = std::make_unique<StallingText>();
+  stalling->setText(text->text());
+  return stalling;
+}
 
 class DragSource : public QWidget {
  public:
@@ -108,9 +137,10 @@ class DragSource : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-  std::unique_ptr<QMimeData> offer = DragOffer(QApplication::arguments());
+  std::unique_ptr<QMimeData> offer = Offer(QApplication::arguments());
   if (!x11 || !offer) {
-    std::fprintf(stderr, "usage: drag_source text FILE | files PATH | image (on X11)\n");
+    std::fprintf(
+        stderr, "usage: drag_source text FILE | stalled-text FILE | files PATH | image (on X11)\n");
     return 2;
   }
   using pryzmol::clipboard::x11::InternAtom;

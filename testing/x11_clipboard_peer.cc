@@ -22,11 +22,17 @@
 //   x11_clipboard_peer same-client WINDOW [SELECTION]
 //       succeeds when the clipboard's (or SELECTION's, e.g. PRIMARY) owner is
 //       a window of the same program as WINDOW.
+//   x11_clipboard_peer ping WINDOW MS
+//       pings WINDOW as a window manager does (_NET_WM_PING) and succeeds
+//       when its program answers within MS milliseconds; prints how long the
+//       answer took.
 // The first two print "ready" once they own their selection.
+#include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -215,6 +221,50 @@ int WaitFor(xcb_window_t first_owner, const char* file) {
   }
 }
 
+// The window manager's question whether a window's program still answers.
+int Ping(const xcb_screen_t& screen, xcb_window_t pinged, int patience_ms) {
+  // Toolkits answer to the root with either mask; a window manager's own
+  // redirection cannot be shared.
+  const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection, screen.root, XCB_CW_EVENT_MASK, &events);
+  const xcb_atom_t protocols = Atom("WM_PROTOCOLS");
+  const xcb_atom_t ping = Atom("_NET_WM_PING");
+  std::array<char, 32> buffer{};
+  auto* message = reinterpret_cast<xcb_client_message_event_t*>(buffer.data());
+  message->response_type = XCB_CLIENT_MESSAGE;
+  message->format = 32;
+  message->window = pinged;
+  message->type = protocols;
+  message->data.data32[0] = ping;
+  message->data.data32[1] = XCB_CURRENT_TIME;
+  message->data.data32[2] = pinged;
+  const auto sent = std::chrono::steady_clock::now();
+  xcb_send_event(connection, 0, pinged, XCB_EVENT_MASK_NO_EVENT, buffer.data());
+  xcb_flush(connection);
+  const auto deadline = sent + std::chrono::milliseconds(patience_ms);
+  pollfd display{.fd = xcb_get_file_descriptor(connection), .events = POLLIN, .revents = 0};
+  for (;;) {
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(connection)) {
+      auto event = Owned(raw);
+      if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) continue;
+      const auto* answer = reinterpret_cast<xcb_client_message_event_t*>(event.get());
+      if (answer->type != protocols || answer->data.data32[0] != ping ||
+          answer->data.data32[2] != pinged) {
+        continue;
+      }
+      const auto took = std::chrono::steady_clock::now() - sent;
+      std::cout << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms"
+                << std::endl;
+      return 0;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0 || xcb_connection_has_error(connection)) return 1;
+    poll(&display, 1, static_cast<int>(left));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,6 +298,10 @@ int main(int argc, char** argv) {
     return ClipboardOwner(std::move(text), delay_ms, vanish_after, std::move(html)).Run();
   }
   if (mode == "manager" && argc == 3) return Manager(argv[2]);
+  if (mode == "ping" && argc == 4) {
+    return Ping(*screen, static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)),
+                std::atoi(argv[3]));
+  }
   const char* selection = mode == "same-client" && argc == 4 ? argv[3] : "CLIPBOARD";
   const xcb_window_t owner = SelectionOwner(connection, Atom(selection));
   if (mode == "owner-window") {

@@ -147,6 +147,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Button1Click() {
+  if (Memo1->deferWhileWaiting([this] { Button1Click(); })) return;
   const QString current = Memo1->text();
   const auto formatted = FormattedText(Utf16View(current));
   if (!formatted) return;  // text, caret and selection stay as they are
@@ -154,10 +155,12 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() {
+  if (Memo1->deferWhileWaiting([this] { Button2Click(); })) return;
   Memo1->pasteFromClipboard();
 }
 
 void TForm1::Button3Click() {
+  if (Memo1->deferWhileWaiting([this] { Button3Click(); })) return;
   Memo1->selectAll();
   Memo1->copy();
 }

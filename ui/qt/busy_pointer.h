@@ -7,8 +7,10 @@
 
 namespace pryzmol::ui::qt {
 
-// Shows the busy pointer for as long as it lives. An owner of the clipboard
-// that hangs keeps the program waiting up to Qt's clipboard time-out.
+// Shows the busy pointer for as long as it lives. Where the program can read
+// another program's text only through Qt (a drop on Wayland, or a compositor
+// without data-control), an owner that hangs keeps it waiting up to Qt's
+// own time-out.
 class BusyPointer {
  public:
   BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }

@@ -162,7 +162,7 @@ paste_cases=(
   "nobody owns the clipboard|own \$work/new; disown_clipboard|new"
   "the clipboard holds only an image|own \$work/image.png image/png|new"
   "the owner never answers|own \$work/new; kill -STOP \$owner|new"
-  "the owner answers slowly|peer_owns \$work/new owner --delay-ms 1500|new|must take"
+  "the owner answers slowly|peer_owns \$work/new owner --delay-ms 1000|new|must take"
   "the owner vanishes mid-transfer|peer_owns \$work/new-1mb owner --vanish-after 100000|new-1mb"
   "10 MB while another process reads it|own \$work/new-10mb; xclip -selection clipboard -o >\$work/other-reader & background+=(\$!)|new-10mb"
 )

@@ -4,7 +4,11 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
 
+#include "ui/qt/bounded_text_read.h"
 #include "ui/qt/undo_history_bound.h"
 
 class QDropEvent;
@@ -30,6 +34,12 @@ class Memo : public QPlainTextEdit {
   // Pastes the clipboard's text over the selection, or at the caret.
   void pasteFromClipboard();
 
+  // While another program's text is awaited, the box's text, caret and
+  // selection stay as they are: keys and commands given meanwhile are carried
+  // out after the paste, in their order. Returns whether `command` was put
+  // off so; when not, the caller carries it out now.
+  bool deferWhileWaiting(std::function<void()> command);
+
  protected:
   QMimeData* createMimeDataFromSelection() const override;
   void changeEvent(QEvent* event) override;
@@ -39,24 +49,40 @@ class Memo : public QPlainTextEdit {
   // plain text comes in, raw, over the selection or at the caret, as one edit;
   // an offer without it changes nothing. (Qt's own insertion trusts the list
   // of formats, and an empty one, which an empty clipboard or an owner that
-  // does not answer leaves behind, crashed it.)
+  // does not answer leaves behind, crashed it.) Another program's text is
+  // awaited off the window's thread for a few seconds at most, while the
+  // window keeps answering; one that comes later is never inserted.
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
-
-  // Asking the clipboard's owner starts before the text arrives here; the
-  // pointer shows the wait from the first moment.
-  void keyPressEvent(QKeyEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
   // A drop is one edit with the text it moves; the undo history is bounded
   // before that edit begins.
   void dropEvent(QDropEvent* event) override;
 
+  // Keys are put off, and the mouse turned away, while another program's
+  // text is awaited.
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
  private:
   void hideSelectionWithoutFocus();
+  // Where `source` comes from when another program holds it; nothing for the
+  // program's own data, which Qt hands over without waiting.
+  std::optional<TextSource> otherProgramsSource(const QMimeData* source) const;
+  // The text, or nothing when there is none or the bound passed first.
+  std::optional<QString> awaitOtherProgramsText(TextSource source, const QMimeData* offer);
+  bool holdsInput() const;
+  // Whether `event` was put off or turned away.
+  bool heldBack(QEvent* event);
+  void carryOutDeferred();
 
   UndoHistoryBound undo_bound_{*this};
   bool dropping_ = false;
+  bool drop_from_elsewhere_ = false;
+  bool inserted_ = false;
+  bool waiting_for_text_ = false;
+  std::deque<std::function<void()>> deferred_;  // keys and commands, in order
+  bool carrying_out_ = false;
 };
 
 }  // namespace pryzmol::ui::qt

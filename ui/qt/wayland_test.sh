@@ -249,6 +249,49 @@ for entry in "${paste_cases[@]}"; do
   echo "ok: $name: the program lives and the text box holds '$box'"
 done
 
+# ---- An owner that hangs ----------------------------------------------------
+
+# wl-copy stopped with SIGSTOP, for each way in. While the paste waits, Alt+O
+# opens the About box within a second (and some slack); within the program's 3 s bound (and some slack
+# for a busy machine) the window carries out the Alt+D given meanwhile with
+# its text as it was; once the owner goes on, the next paste works.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# A reader that gives up, as the program's copy must not wait on a hung owner.
+clipboard_within() { timeout 1 "${session[@]}" wl-paste --no-newline 2>/dev/null || true; }
+for way in alt+w ctrl+v shift+Insert menu-key middle-button; do
+  taken=clipboard other=primary
+  [[ $way == middle-button ]] && taken=primary other=clipboard
+  keys ctrl+a a b c d ctrl+Home
+  sleep 0.3  # as above: the program's own primary selection comes first
+  offer "$other" ZZ "$taken" XY
+  kill -STOP "${!taken}"
+  asked=$(now_ms)
+  paste_by "$way"
+  about_asked=$(now_ms)
+  keys alt+o
+  wait_for_windows "$main_window"$'\n'"$app_id"$'\tPryzmol Wertal\txdg_shell\tfloating\tfocused\t[0-9]+x[0-9]+' ||
+    fail "$way: no About box while the paste waits"
+  about_ms=$(($(now_ms) - about_asked))
+  ((about_ms <= 1000 + 2500)) || fail "$way: the About box took $about_ms ms to open while the paste waited"
+  key Return
+  keys alt+d
+  until [[ $(clipboard_within) == abcd ]]; do
+    (($(now_ms) - asked < 20000)) || fail "$way: the window was not usable again with its text as it was"
+    kill -0 "$app" 2>/dev/null || fail "$way: the program has died"
+    sleep 0.05
+  done
+  usable_ms=$(($(now_ms) - asked))
+  ((usable_ms <= 3000 + 500 + 2500)) || fail "$way: the window was usable again only after $usable_ms ms"
+  kill -CONT "${!taken}"
+  keys ctrl+a a b c d ctrl+End
+  sleep 0.3
+  offer "$taken" Nowe
+  paste_by "$way"
+  if [[ $taken == clipboard ]]; then read_box "$way, then" Nowe; else read_box "$way, then" abcd; fi
+  [[ $box == abcdNowe ]] || fail "$way: the next paste left '$box'"
+  echo "ok: $way with a hung owner: About after $about_ms ms, usable after $usable_ms ms with its text as it was; the next paste works"
+done
+
 # ---- Drops from another program --------------------------------------------
 
 # window_at TITLE: the client area's top left corner of the window so captioned.
