@@ -283,6 +283,7 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
     line.ends_sentence = EndsSentence(last);
     line.ends_full_stop = EndsFullStop(last);
     line.ends_comma = last == ',' || last == '!';
+    line.ends_colon = last == ':';
     line.ends_with_word_hyphen = last == '-' && body.size() > 1 &&
                                  !IsBlankUnit(body[body.size() - 2]) &&
                                  body[body.size() - 2] != '-';
@@ -319,6 +320,7 @@ void QuotedTextCleaner<CharT>::ContinueCutLine(const LineFacts& piece, View body
   line.ends_sentence = piece.ends_sentence;
   line.ends_full_stop = piece.ends_full_stop;
   line.ends_comma = piece.ends_comma;
+  line.ends_colon = piece.ends_colon;
   line.ends_with_word_hyphen = piece.ends_with_word_hyphen;
   held_output_ = line.trailing_spaces + 2;
   previous_ = line;
@@ -386,6 +388,7 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
     while (closing_from > 0 && 2 * paragraph_[closing_from - 1].facts.characters <= width) {
       --closing_from;
     }
+    if (paragraph_[closing_from].facts.starts_lowercase) closing_from = count;
   }
 
   bool previous_had_no_room = false;
@@ -425,6 +428,11 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       AppendHeldBreak(line, next);
       continue;
     }
+    // A closing stands apart from the sentence that ends before it.
+    if (i + 1 == closing_from && line.ends_full_stop) {
+      AppendHeldBreak(line, next);
+      continue;
+    }
     // A mail program breaks a line only where the next word would not fit.
     bool joins = line.characters + 1 >= width;
     if (!joins) {
@@ -442,7 +450,7 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       const bool closing_follows = i + 1 >= closing_from && !following.starts_lowercase;
       joins = together <= width + line.quote_width + word + kNarrowerReply && !closing_follows;
     }
-    if (!joins && following.starts_lowercase && !line.ends_full_stop) {
+    if (!joins && following.starts_lowercase && !line.ends_full_stop && !line.ends_colon) {
       // The next line carries the sentence on, unless this one is a
       // greeting opening the paragraph ("Dzień dobry,").
       joins = !(i == 0 && line.ends_comma && 2 * line.characters <= width);

@@ -16,11 +16,14 @@
 //     at least kNarrowestWidth), and ends in . ! ? : or , or is at most half
 //     that wide. Two kinds of such lines are joined all the same: the short
 //     rest of a line that a replying program wrapped again after quoting it
-//     (it follows a line broken for width, and the two fit in one line of
-//     the quote's own width), unless a closing like "Pozdrawiam" / "Anna"
-//     follows; and a line followed by one that carries its sentence on (it
-//     begins with a lowercase letter), unless the line ends a sentence or is
-//     a greeting that opens the paragraph ("Dzień dobry,").
+//     (it follows a line broken for width, and the two fit in one line as
+//     wide as the paragraph and its quote); and a line followed by one that
+//     carries its sentence on (it begins with a lowercase letter), unless
+//     the line ends a sentence or in ':', or is a greeting that opens the
+//     paragraph ("Dzień dobry,");
+//   - a closing: the short lines that end a paragraph, the last without
+//     punctuation ("Pozdrawiam" / "Anna"), keep their breaks, and the one
+//     before them too where a sentence ends there.
 //   A line ending in a word and '-' is joined without a space. A paragraph
 //   in format=flowed (most of its lines end in a space) joins only after
 //   those spaces, and at depth 0 its lines lose one stuffed leading space.
@@ -102,6 +105,7 @@ class QuotedTextCleaner {
     bool ends_sentence = false;   // . ! ? : or ,
     bool ends_full_stop = false;  // . ! or ?
     bool ends_comma = false;      // , or !, as a greeting does
+    bool ends_colon = false;      // what follows stands on lines of its own
     bool ends_with_word_hyphen = false;
   };
 
