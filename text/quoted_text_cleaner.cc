@@ -388,7 +388,9 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
     while (closing_from > 0 && 2 * paragraph_[closing_from - 1].facts.characters <= width) {
       --closing_from;
     }
-    if (paragraph_[closing_from].facts.starts_lowercase) closing_from = count;
+    if (closing_from < count && paragraph_[closing_from].facts.starts_lowercase) {
+      closing_from = count;
+    }
   }
 
   bool previous_had_no_room = false;
