@@ -4,25 +4,14 @@
 #include <string_view>
 
 #include "cli/byte_io.h"
-#include "cli/mapped_input.h"
 
 namespace pryzmol::cli {
 namespace {
 
-// `transform` turns one piece read into the bytes to write. A regular file
-// is looked at through a map, anything else (a pipe, a terminal) is read.
+// `transform` turns one piece read into the bytes to write.
 template <typename Transform>
 StreamStatus CopyTransformed(int in_fd, int out_fd, std::span<char> in_buffer,
                              Transform transform) {
-  int write_error = 0;
-  const MappedOutcome mapped = TakeMappedFile(in_fd, in_buffer.size(), [&](std::string_view piece) {
-    const std::string_view kept = transform(piece);
-    if (WriteAll(out_fd, kept.data(), kept.size())) return true;
-    write_error = errno;
-    return false;
-  });
-  if (mapped == MappedOutcome::kDone) return {};
-  if (mapped == MappedOutcome::kStopped) return {StreamStatus::kWriteFailed, write_error};
   for (;;) {
     const std::ptrdiff_t got = ReadSome(in_fd, in_buffer.data(), in_buffer.size());
     if (got == 0) return {};

@@ -22,9 +22,8 @@ struct StreamStatus {
   int error = 0;  // errno value for the failures
 };
 
-// Reads `in_fd` to its end in pieces of at most in_buffer.size() bytes (a
-// regular file through a map, see mapped_input.h) and writes the kept bytes
-// to `out_fd`. `stripper` carries the state across
+// Reads `in_fd` to its end in pieces of at most in_buffer.size() bytes and
+// writes the kept bytes to `out_fd`. `stripper` carries the state across
 // pieces and across calls, so several inputs join into one text.
 // `out_buffer` must be at least as large as `in_buffer`.
 StreamStatus StripStream(int in_fd, int out_fd, QuoteMarkStripper& stripper,

@@ -143,9 +143,8 @@ class PipeInput {
   std::thread writer_;
 };
 
-// A regular file is mapped in windows of a few MiB, a pipe is read: the two
-// roads give the same bytes, with and without the cleaning options, also
-// where a window or a chunk ends inside a line.
+// A pipe hands over what its writer has written so far, a file whole
+// chunks: the same bytes either way, with and without the cleaning options.
 TEST_F(StripStreamTest, FileAndPipeGiveTheSameBytes) {
   std::mt19937 random(5);
   const std::string_view atoms[] = {"> ", ">", "słowo ", "zdanie.", "\n", "\r\n", "\3", " "};
