@@ -361,6 +361,21 @@ template <typename CharT>
 void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   const std::size_t count = paragraph_.size();
   if (count == 0) return;
+  if (count == 1 && ended) {
+    // A line alone, as most are where the depth changes often: no break of
+    // its own to decide.
+    const HeldLine& held = paragraph_.front();
+    if (!first_held_is_out_) {
+      const CharT* body = paragraph_text_.data() + held.begin;
+      next = std::copy(body, body + held.size, next);
+    }
+    AppendHeldBreak(held.facts, next);
+    paragraph_.clear();
+    paragraph_text_.clear();
+    first_held_is_out_ = false;
+    held_output_ = 0;
+    return;
+  }
 
   // The paragraph's width, and whether it is format=flowed: most of its
   // lines but the last end in a space (a stray space in one line of a longer
