@@ -301,14 +301,21 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
                       (have_previous_ && previous_.in_signature && previous_.depth == line.depth);
   previous_ = line;
   have_previous_ = true;
-  Hold(line, body, next);
+  if (options_.join_paragraphs) return Hold(line, body, next);
+  // Without joining no break depends on the line after: each goes out now.
+  next = std::copy(body.begin(), body.end(), next);
+  if (cut) {
+    held_output_ = line.trailing_spaces + 2;
+  } else {
+    AppendHeldBreak(line, next);
+  }
 }
 
 // The rest of a line too long to hold: it follows its first part, already
 // out, as it came, and what is known of the line as a whole carries on.
 template <typename CharT>
 void QuotedTextCleaner<CharT>::ContinueCutLine(const LineFacts& piece, View body, CharT*& next) {
-  LineFacts& line = paragraph_.back().facts;
+  LineFacts& line = options_.join_paragraphs ? paragraph_.back().facts : previous_;
   next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
   next = std::copy(body.begin(), body.end(), next);
   line.depth = piece.depth;
@@ -323,6 +330,13 @@ void QuotedTextCleaner<CharT>::ContinueCutLine(const LineFacts& piece, View body
   line.ends_colon = piece.ends_colon;
   line.ends_with_word_hyphen = piece.ends_with_word_hyphen;
   held_output_ = line.trailing_spaces + 2;
+  if (!options_.join_paragraphs) {
+    if (!cut_.active) {
+      AppendHeldBreak(line, next);
+      held_output_ = 0;
+    }
+    return;
+  }
   previous_ = line;
 }
 
@@ -341,9 +355,9 @@ void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& ne
   paragraph_.push_back({line, paragraph_text_.size(), body.size()});
   paragraph_text_.append(body);
   held_output_ += body.size() + line.trailing_spaces + 2;
-  // Nothing after a line can join it to a blank one or, without joining, to
-  // any; and the rest of a cut line goes out as it comes.
-  if (line.blank || !options_.join_paragraphs || cut_.active) {
+  // Nothing after a line can join it to a blank one, and the rest of a cut
+  // line goes out as it comes.
+  if (line.blank || cut_.active) {
     PutOutParagraph(/*ended=*/false, next);
   }
 }
