@@ -292,9 +292,6 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   if (continues) return ContinueCutLine(line, body, next);
 
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
-  line.starts_lowercase = StartsLowercase(body);
-  line.list_item = StartsListItem(body);
-  line.url_alone = IsUrlAlone(body);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
   line.signature_separator = body == View(kSignatureDashes, 2);
   line.in_signature = line.signature_separator ||
@@ -398,7 +395,16 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   std::size_t soft = 0;
   std::size_t non_final = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const LineFacts& line = paragraph_[i].facts;
+    HeldLine& held = paragraph_[i];
+    LineFacts& line = held.facts;
+    if (i > 0 || !first_held_is_out_) {
+      // How the line begins matters only beside another line: read here,
+      // and kept for a line that stays held once out.
+      const View body(paragraph_text_.data() + held.begin, held.size);
+      line.starts_lowercase = StartsLowercase(body);
+      line.list_item = StartsListItem(body);
+      line.url_alone = IsUrlAlone(body);
+    }
     if (line.in_signature) continue;
     if (!line.url_alone) width = std::max(width, line.characters);
     if (i + 1 < count) {

@@ -97,6 +97,7 @@ class QuotedTextCleaner {
     Ending ending = Ending::kNone;
     bool blank = false;
     bool starts_with_space = false;
+    // Read once the line is beside another in its paragraph.
     bool starts_lowercase = false;
     bool list_item = false;
     bool url_alone = false;
