@@ -112,6 +112,20 @@ TEST(JoinedParagraphs, ParagraphLongerThanHeldStillJoins) {
   EXPECT_EQ(InRandomPieces(std::string_view(quoted), kJoin, random, 70000), words + "\n");
 }
 
+// So is a paragraph of more lines than the cleaner keeps facts about.
+TEST(JoinedParagraphs, ParagraphOfManyShortLinesStillJoins) {
+  std::mt19937 random(3);
+  std::string quoted;
+  std::string joined;
+  for (std::size_t i = 0; i < 3 * QuotedTextCleaner<char>::kMostHeldLines + 5; ++i) {
+    quoted += "> ą\n";
+    joined += i ? " ą" : "ą";
+  }
+  joined += "\n";
+  EXPECT_EQ(CleanQuotedText(quoted, kJoin), joined);
+  EXPECT_EQ(InRandomPieces(std::string_view(quoted), kJoin, random, 3000), joined);
+}
+
 template <typename Text>
 Text WithoutBreaksAndSpaces(const Text& text) {
   Text kept;

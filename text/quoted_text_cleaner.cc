@@ -345,7 +345,8 @@ void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& ne
         options_.join_paragraphs && !line.blank && !last.blank && line.depth == last.depth;
     if (!same_paragraph) {
       PutOutParagraph(/*ended=*/true, next);
-    } else if (paragraph_text_.size() + body.size() > kLongestHeldParagraph) {
+    } else if (paragraph_text_.size() + body.size() > kLongestHeldParagraph ||
+               paragraph_.size() == kMostHeldLines) {
       PutOutParagraph(/*ended=*/false, next);
     }
   }

@@ -17,7 +17,8 @@
 //     that wide. Two kinds of such lines are joined all the same: the short
 //     rest of a line that a replying program wrapped again after quoting it
 //     (it follows a line broken for width, and the two fit in one line as
-//     wide as the paragraph and its quote); and a line followed by one that
+//     wide as the paragraph, its quote and the rest's first word, give or
+//     take kNarrowerReply); and a line followed by one that
 //     carries its sentence on (it begins with a lowercase letter), unless
 //     the line ends a sentence or in ':', or is a greeting that opens the
 //     paragraph ("Dzień dobry,");
@@ -32,8 +33,9 @@
 // Works on code units of any width: 8-bit (UTF-8) and 16-bit (UTF-16) text
 // give the same characters. Streams in fixed memory: a line is held until it
 // is whole, up to kLongestHeldLine units, and a paragraph up to
-// kLongestHeldParagraph; a longer line is passed on in pieces of that size,
-// decided on by its first piece, and a longer paragraph is decided in parts.
+// kLongestHeldParagraph units and kMostHeldLines lines. A longer line is
+// passed on in pieces of that size, decided on by its first piece; a longer
+// paragraph is decided in parts.
 #ifndef PRYZMOL_TEXT_QUOTED_TEXT_CLEANER_H_
 #define PRYZMOL_TEXT_QUOTED_TEXT_CLEANER_H_
 
@@ -70,6 +72,9 @@ class QuotedTextCleaner {
 
   static constexpr std::size_t kLongestHeldLine = std::size_t{64} << 10;
   static constexpr std::size_t kLongestHeldParagraph = std::size_t{64} << 10;
+  // Lines of one or two characters would otherwise hold far more memory in
+  // what is known of each than in their units.
+  static constexpr std::size_t kMostHeldLines = 4096;
   // The width a short paragraph is judged against, whatever its own: a
   // closing "Pozdrawiam" / "Anna" alone says nothing of the text's width.
   static constexpr std::size_t kNarrowestWidth = 40;
