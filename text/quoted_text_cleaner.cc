@@ -343,7 +343,9 @@ void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& ne
     const LineFacts& last = paragraph_.back().facts;
     const bool same_paragraph =
         options_.join_paragraphs && !line.blank && !last.blank && line.depth == last.depth;
-    if (!same_paragraph) {
+    if (!same_paragraph && paragraph_.size() == 1) {
+      PutOutLoneLine(next);
+    } else if (!same_paragraph) {
       PutOutParagraph(/*ended=*/true, next);
     } else if (paragraph_text_.size() + body.size() > kLongestHeldParagraph ||
                paragraph_.size() == kMostHeldLines) {
@@ -353,9 +355,8 @@ void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& ne
   paragraph_.push_back({line, paragraph_text_.size(), body.size()});
   paragraph_text_.append(body);
   held_output_ += body.size() + line.trailing_spaces + 2;
-  // Nothing after a line can join it to a blank one, and the rest of a cut
-  // line goes out as it comes.
-  if (line.blank || cut_.active) {
+  // The rest of a cut line goes out as it comes.
+  if (cut_.active) {
     PutOutParagraph(/*ended=*/false, next);
   }
 }
@@ -369,25 +370,27 @@ std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
   return CountCharacters(body.substr(0, static_cast<std::size_t>(end - body.begin())));
 }
 
+// A line alone in its paragraph, as most are where the depth changes often:
+// no break of its own to decide.
+template <typename CharT>
+inline void QuotedTextCleaner<CharT>::PutOutLoneLine(CharT*& next) {
+  const HeldLine& held = paragraph_.front();
+  if (!first_held_is_out_) {
+    const CharT* body = paragraph_text_.data() + held.begin;
+    next = std::copy(body, body + held.size, next);
+  }
+  AppendHeldBreak(held.facts, next);
+  paragraph_.clear();
+  paragraph_text_.clear();
+  first_held_is_out_ = false;
+  held_output_ = 0;
+}
+
 template <typename CharT>
 void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   const std::size_t count = paragraph_.size();
   if (count == 0) return;
-  if (count == 1 && ended) {
-    // A line alone, as most are where the depth changes often: no break of
-    // its own to decide.
-    const HeldLine& held = paragraph_.front();
-    if (!first_held_is_out_) {
-      const CharT* body = paragraph_text_.data() + held.begin;
-      next = std::copy(body, body + held.size, next);
-    }
-    AppendHeldBreak(held.facts, next);
-    paragraph_.clear();
-    paragraph_text_.clear();
-    first_held_is_out_ = false;
-    held_output_ = 0;
-    return;
-  }
+  if (count == 1 && ended) return PutOutLoneLine(next);
 
   // The paragraph's width, and whether it is format=flowed: most of its
   // lines but the last end in a space (a stray space in one line of a longer

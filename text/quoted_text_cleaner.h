@@ -149,6 +149,7 @@ class QuotedTextCleaner {
   // its last line stays held, already out, for its break to be decided with
   // the lines after it.
   void PutOutParagraph(bool ended, CharT*& next);
+  void PutOutLoneLine(CharT*& next);
   std::size_t FirstWord(std::size_t line) const;
   static void AppendHeldBreak(const LineFacts& line, CharT*& next);
 
