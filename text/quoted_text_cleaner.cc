@@ -141,7 +141,7 @@ bool StartsLowercase(std::basic_string_view<CharT> body) {
 template <typename CharT>
 QuotedTextCleaner<CharT>::QuotedTextCleaner(CleaningOptions options)
     : options_(options), scratch_(kLongestHeldLine, CharT{}) {
-  paragraph_text_.reserve(kLongestHeldParagraph);
+  paragraph_text_.resize(kLongestHeldParagraph);
 }
 
 template <typename CharT>
@@ -347,13 +347,17 @@ void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& ne
       PutOutLoneLine(next);
     } else if (!same_paragraph) {
       PutOutParagraph(/*ended=*/true, next);
-    } else if (paragraph_text_.size() + body.size() > kLongestHeldParagraph ||
+    } else if (held_units_ + body.size() > kLongestHeldParagraph ||
                paragraph_.size() == kMostHeldLines) {
       PutOutParagraph(/*ended=*/false, next);
     }
   }
-  paragraph_.push_back({line, paragraph_text_.size(), body.size()});
-  paragraph_text_.append(body);
+  HeldLine& held = paragraph_.emplace_back();
+  held.facts = line;
+  held.begin = held_units_;
+  held.size = body.size();
+  std::copy(body.begin(), body.end(), paragraph_text_.data() + held_units_);
+  held_units_ += body.size();
   held_output_ += body.size() + line.trailing_spaces + 2;
   // The rest of a cut line goes out as it comes.
   if (cut_.active) {
@@ -381,7 +385,7 @@ inline void QuotedTextCleaner<CharT>::PutOutLoneLine(CharT*& next) {
   }
   AppendHeldBreak(held.facts, next);
   paragraph_.clear();
-  paragraph_text_.clear();
+  held_units_ = 0;
   first_held_is_out_ = false;
   held_output_ = 0;
 }
@@ -515,7 +519,7 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
     first_held_is_out_ = true;
     held_output_ = last.facts.trailing_spaces + 2;
   }
-  paragraph_text_.clear();
+  held_units_ = 0;
 }
 
 template <typename CharT>

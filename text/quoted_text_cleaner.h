@@ -75,6 +75,7 @@ class QuotedTextCleaner {
   // Lines of one or two characters would otherwise hold far more memory in
   // what is known of each than in their units.
   static constexpr std::size_t kMostHeldLines = 4096;
+  static_assert(kLongestHeldLine <= kLongestHeldParagraph, "a held line fits a held paragraph");
   // The width a short paragraph is judged against, whatever its own: a
   // closing "Pozdrawiam" / "Anna" alone says nothing of the text's width.
   static constexpr std::size_t kNarrowestWidth = 40;
@@ -160,7 +161,8 @@ class QuotedTextCleaner {
   bool have_previous_ = false;
   CutLine cut_;
   std::vector<HeldLine> paragraph_;
-  Text paragraph_text_;
+  Text paragraph_text_;  // room for kLongestHeldParagraph units
+  std::size_t held_units_ = 0;
   bool first_held_is_out_ = false;
   // Room the held paragraph may take in the output: its units, their
   // trailing spaces and line ends.
