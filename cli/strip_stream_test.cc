@@ -8,14 +8,18 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/byte_io.h"
 #include "text/strip_quote_marks_reference.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #define PW_FILENO _fileno
 #else
+#include <unistd.h>
 #define PW_FILENO fileno
 #endif
 
@@ -106,6 +110,90 @@ TEST_F(StripStreamTest, ReportsWhichSideFailed) {
   const StreamStatus write_failed = Strip(Input("in2", "text"), read_only, stripper, 16);
   EXPECT_EQ(write_failed.outcome, StreamStatus::kWriteFailed);
   EXPECT_NE(write_failed.error, 0);
+}
+
+// The bytes of `text` through a pipe, written by a thread of their own, as
+// another program would write them.
+class PipeInput {
+ public:
+  explicit PipeInput(std::string text) : text_(std::move(text)) {
+    int ends[2];
+#if defined(_WIN32)
+    EXPECT_EQ(_pipe(ends, 1 << 16, _O_BINARY), 0);
+#else
+    EXPECT_EQ(pipe(ends), 0);
+#endif
+    read_end_ = ends[0];
+    writer_ = std::thread([this, write_end = ends[1]] {
+      WriteAll(write_end, text_.data(), text_.size());
+      Close(write_end);
+    });
+  }
+  ~PipeInput() {
+    writer_.join();
+    Close(read_end_);
+  }
+  int fd() const {
+    return read_end_;
+  }
+
+ private:
+  std::string text_;
+  int read_end_ = -1;
+  std::thread writer_;
+};
+
+// A pipe hands over what its writer has written so far, a file whole
+// chunks: the same bytes either way, with and without the cleaning options.
+TEST_F(StripStreamTest, FileAndPipeGiveTheSameBytes) {
+  std::mt19937 random(5);
+  const std::string_view atoms[] = {"> ", ">", "słowo ", "zdanie.", "\n", "\r\n", "\3", " "};
+  std::string text;
+  while (text.size() < (std::size_t{9} << 20) + 777) {
+    text += atoms[std::uniform_int_distribution<std::size_t>(0, std::size(atoms) - 1)(random)];
+  }
+  const std::string stripped = testing_reference::StripByDropMarks(text);
+  {
+    QuoteMarkStripper from_file, from_pipe;
+    EXPECT_EQ(Strip(Input("in", text), Output("file"), from_file, kChunkBytes).outcome,
+              StreamStatus::kDone);
+    PipeInput pipe(text);
+    EXPECT_EQ(Strip(pipe.fd(), Output("pipe"), from_pipe, kChunkBytes).outcome,
+              StreamStatus::kDone);
+    std::fflush(nullptr);
+    EXPECT_TRUE(Contents("file") == stripped);
+    EXPECT_TRUE(Contents("pipe") == stripped);
+  }
+  const CleaningOptions join{.join_paragraphs = true};
+  const std::string joined = CleanQuotedText(text, join);
+  for (const bool through_pipe : {false, true}) {
+    QuotedTextCleaner<char> cleaner(join);
+    std::vector<char> in(kChunkBytes);
+    std::string out;
+    const int output = Output("joined");
+    PipeInput pipe(through_pipe ? text : "");
+    const int input = through_pipe ? pipe.fd() : Input("in", text);
+    EXPECT_EQ(CleanStream(input, output, cleaner, in, out).outcome, StreamStatus::kDone);
+    EXPECT_EQ(FinishCleaning(output, cleaner, out).outcome, StreamStatus::kDone);
+    std::fflush(nullptr);
+    EXPECT_TRUE(Contents("joined") == joined) << (through_pipe ? "pipe" : "file");
+  }
+}
+
+// Standard input may be a file already partly read by the program before
+// (`{ read first; pryzmol-wertal-cli; } < file`): the rest is what is taken,
+// and the file is then read to its end.
+TEST_F(StripStreamTest, FileIsTakenFromItsOffset) {
+  std::string text = "> first\n";
+  while (text.size() < (std::size_t{5} << 20)) text += "> line of text\n";
+  const int input = Input("in", text);
+  char first[8];
+  ASSERT_EQ(ReadSome(input, first, sizeof first), 8);
+  QuoteMarkStripper stripper;
+  EXPECT_EQ(Strip(input, Output("out"), stripper, kChunkBytes).outcome, StreamStatus::kDone);
+  std::fflush(nullptr);
+  EXPECT_TRUE(Contents("out") == testing_reference::StripByDropMarks(text.substr(8)));
+  EXPECT_EQ(ReadSome(input, first, sizeof first), 0);
 }
 
 }  // namespace

@@ -101,19 +101,56 @@ bool EndsSentence(CharT unit) {
   return unit == '.' || unit == '!' || unit == '?' || unit == ':' || unit == ',';
 }
 
+template <typename CharT>
+bool EndsFullStop(CharT unit) {
+  return unit == '.' || unit == '!' || unit == '?';
+}
+
+// Lowercase letters of the Latin alphabets (Polish among them), Greek and
+// Cyrillic; anything else counts as not lowercase.
+constexpr bool IsLowercaseLetter(char32_t code) {
+  if (code >= 'a' && code <= 'z') return true;
+  if (code >= 0xDF && code <= 0xFF) return code != 0xF7;
+  if (code >= 0x100 && code <= 0x17F) {
+    // Latin Extended-A pairs capital and small letter, the small one odd,
+    // except in the two stretches that start a pair on an odd code point.
+    if (code == 0x138 || code == 0x149 || code == 0x17F) return true;
+    if ((code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E)) {
+      return code % 2 == 0;
+    }
+    return code != 0x178 && code % 2 == 1;
+  }
+  return (code >= 0x3B1 && code <= 0x3C9) || (code >= 0x430 && code <= 0x45F);
+}
+
+template <typename CharT>
+bool StartsLowercase(std::basic_string_view<CharT> body) {
+  if (body.empty()) return false;
+  if constexpr (sizeof(CharT) == 1) {
+    const auto lead = static_cast<unsigned char>(body[0]);
+    if (lead < 0x80) return IsLowercaseLetter(lead);
+    if ((lead & 0xE0u) != 0xC0u || body.size() < 2 || !ContinuesCharacter(body[1])) return false;
+    return IsLowercaseLetter(((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(body[1]) & 0x3Fu));
+  } else {
+    return IsLowercaseLetter(static_cast<char32_t>(body[0]));
+  }
+}
+
 }  // namespace
 
 template <typename CharT>
 QuotedTextCleaner<CharT>::QuotedTextCleaner(CleaningOptions options)
-    : options_(options), scratch_(kLongestHeldLine, CharT{}) {}
+    : options_(options), scratch_(kLongestHeldLine, CharT{}) {
+  paragraph_text_.resize(kLongestHeldParagraph);
+}
 
 template <typename CharT>
 void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
   // Room for all this call can put out, so that each line is a plain copy:
-  // every unit of the chunk and of the held line at most once, and the break
-  // still owed to the line before.
+  // every unit of the chunk and of the held line at most once, and the held
+  // paragraph with its breaks.
   const std::size_t written = out.size();
-  out.resize(written + chunk.size() + held_raw_.size() + previous_.trailing_spaces + 2);
+  out.resize(written + chunk.size() + held_raw_.size() + held_output_ + 2);
   CharT* next = out.data() + written;
   text_internal::LineFeedScanner<CharT> feeds(chunk);
   std::size_t at = 0;
@@ -160,13 +197,13 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
 template <typename CharT>
 void QuotedTextCleaner<CharT>::Finish(Text& out) {
   const std::size_t written = out.size();
-  out.resize(written + held_raw_.size() + previous_.trailing_spaces + 2);
+  out.resize(written + held_raw_.size() + held_output_ + 2);
   CharT* next = out.data() + written;
   if (!held_raw_.empty() || cut_.active) {
     TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, false, next);
   }
   held_raw_.clear();
-  if (have_previous_) AppendHeldBreak(next);
+  PutOutParagraph(/*ended=*/true, next);
   have_previous_ = false;
   out.resize(static_cast<std::size_t>(next - out.data()));
 }
@@ -230,6 +267,7 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   line.depth = continues ? previous_.depth : 0;
   const LeadingRun run = ReadLeadingRun(raw);
   line.depth += run.quote_markers;
+  line.quote_width = (continues ? previous_.quote_width : 0) + run.length;
   const View clean = CleanLine(raw, run, counts);
   cut_.active = cut;
 
@@ -240,92 +278,255 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   // Trailing spaces and the CR hold no continuation units.
   line.characters = counts.continuations == kUncounted ? CountCharacters(body)
                                                        : body.size() - counts.continuations;
-  line.ends_sentence = !body.empty() && EndsSentence(body.back());
-  line.ends_with_word_hyphen = body.size() > 1 && body.back() == '-' &&
-                               !IsBlankUnit(body[body.size() - 2]) && body[body.size() - 2] != '-';
-
-  if (continues) {
-    // The rest of a line too long to hold: it follows its first part as it
-    // came, and what is known of the line as a whole carries on.
-    line.characters += previous_.characters + previous_.trailing_spaces;
-    line.blank = previous_.blank && std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
-    line.in_signature = previous_.in_signature;
-    line.starts_with_space = previous_.starts_with_space;
-    std::size_t& widest = widest_[std::min(line.depth, widest_.size() - 1)];
-    widest = std::max(widest, line.characters);
-    next = std::fill_n(next, previous_.trailing_spaces, static_cast<CharT>(kSpace));
-    next = std::copy(body.begin(), body.end(), next);
-    previous_ = line;
-    return;
+  if (!body.empty()) {
+    const CharT last = body.back();
+    line.ends_sentence = EndsSentence(last);
+    line.ends_full_stop = EndsFullStop(last);
+    line.ends_comma = last == ',' || last == '!';
+    line.ends_colon = last == ':';
+    line.ends_with_word_hyphen = last == '-' && body.size() > 1 &&
+                                 !IsBlankUnit(body[body.size() - 2]) &&
+                                 body[body.size() - 2] != '-';
   }
-
   line.blank = std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
+  if (continues) return ContinueCutLine(line, body, next);
+
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
-  line.url_alone = IsUrlAlone(body);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
   line.signature_separator = body == View(kSignatureDashes, 2);
   line.in_signature = line.signature_separator ||
                       (have_previous_ && previous_.in_signature && previous_.depth == line.depth);
-
-  std::size_t& widest = widest_[std::min(line.depth, widest_.size() - 1)];
-  widest = std::max(widest, line.characters);
-
-  Settle(line, body, next);
-  // format=flowed stuffs a space before an unquoted line that begins with a
-  // space or '>'; in quoted lines it follows the markers, which took it.
-  if (flowed_ && line.depth == 0 && !body.empty() && body[0] == kSpace) body.remove_prefix(1);
-  next = std::copy(body.begin(), body.end(), next);
   previous_ = line;
   have_previous_ = true;
+  if (options_.join_paragraphs) return Hold(line, body, next);
+  // Without joining no break depends on the line after: each goes out now.
+  next = std::copy(body.begin(), body.end(), next);
+  if (cut) {
+    held_output_ = line.trailing_spaces + 2;
+  } else {
+    AppendHeldBreak(line, next);
+  }
 }
 
-// Puts out the break between the previous line and `next`: as it was, or a
-// join.
+// The rest of a line too long to hold: it follows its first part, already
+// out, as it came, and what is known of the line as a whole carries on.
 template <typename CharT>
-void QuotedTextCleaner<CharT>::Settle(const LineFacts& following, View following_body,
-                                      CharT*& next) {
-  if (!have_previous_) return;
-  const LineFacts& line = previous_;
-  const bool same_paragraph =
-      options_.join_paragraphs && line.depth == following.depth && !line.blank && !following.blank;
-  if (!same_paragraph) return AppendHeldBreak(next);
-
-  // A soft break of format=flowed is a line that ends in a space; once the
-  // text has one, its other breaks are all meant.
-  const bool soft_break =
-      line.trailing_spaces > 0 && !line.signature_separator && !line.in_signature;
-  if (soft_break) flowed_ = true;
-  if (flowed_) {
-    if (!soft_break || following.signature_separator) return AppendHeldBreak(next);
-    next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
+void QuotedTextCleaner<CharT>::ContinueCutLine(const LineFacts& piece, View body, CharT*& next) {
+  LineFacts& line = options_.join_paragraphs ? paragraph_.back().facts : previous_;
+  next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
+  next = std::copy(body.begin(), body.end(), next);
+  line.depth = piece.depth;
+  line.quote_width = piece.quote_width;
+  line.characters += line.trailing_spaces + piece.characters;
+  line.trailing_spaces = piece.trailing_spaces;
+  line.ending = piece.ending;
+  line.blank = line.blank && piece.blank;
+  line.ends_sentence = piece.ends_sentence;
+  line.ends_full_stop = piece.ends_full_stop;
+  line.ends_comma = piece.ends_comma;
+  line.ends_colon = piece.ends_colon;
+  line.ends_with_word_hyphen = piece.ends_with_word_hyphen;
+  held_output_ = line.trailing_spaces + 2;
+  if (!options_.join_paragraphs) {
+    if (!cut_.active) {
+      AppendHeldBreak(line, next);
+      held_output_ = 0;
+    }
     return;
   }
-
-  if (line.in_signature || following.signature_separator || line.starts_with_space ||
-      following.starts_with_space || line.url_alone || following.url_alone ||
-      StartsListItem(following_body)) {
-    return AppendHeldBreak(next);
-  }
-  // A mail program breaks a line only where the next word would not fit, so
-  // a line that had room for it was broken by hand: trusted where the line
-  // ends a sentence or clause, or is at most half as wide as the text.
-  const std::size_t widest = widest_[std::min(line.depth, widest_.size() - 1)];
-  if (line.ends_sentence || 2 * line.characters <= widest) {
-    std::size_t first_word_end = 0;
-    while (first_word_end < following_body.size() && !IsBlankUnit(following_body[first_word_end])) {
-      ++first_word_end;
-    }
-    const std::size_t first_word = CountCharacters(following_body.substr(0, first_word_end));
-    if (line.characters + 1 + first_word <= widest) return AppendHeldBreak(next);
-  }
-  if (!line.ends_with_word_hyphen) *next++ = static_cast<CharT>(kSpace);
+  previous_ = line;
 }
 
 template <typename CharT>
-void QuotedTextCleaner<CharT>::AppendHeldBreak(CharT*& next) const {
-  next = std::fill_n(next, previous_.trailing_spaces, static_cast<CharT>(kSpace));
-  if (previous_.ending == Ending::kCrLf) *next++ = static_cast<CharT>(kCarriageReturn);
-  if (previous_.ending != Ending::kNone) *next++ = static_cast<CharT>(kLineFeed);
+void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& next) {
+  if (!paragraph_.empty()) {
+    const LineFacts& last = paragraph_.back().facts;
+    const bool same_paragraph =
+        options_.join_paragraphs && !line.blank && !last.blank && line.depth == last.depth;
+    if (!same_paragraph && paragraph_.size() == 1) {
+      PutOutLoneLine(next);
+    } else if (!same_paragraph) {
+      PutOutParagraph(/*ended=*/true, next);
+    } else if (held_units_ + body.size() > kLongestHeldParagraph ||
+               paragraph_.size() == kMostHeldLines) {
+      PutOutParagraph(/*ended=*/false, next);
+    }
+  }
+  HeldLine& held = paragraph_.emplace_back();
+  held.facts = line;
+  held.begin = held_units_;
+  held.size = body.size();
+  std::copy(body.begin(), body.end(), paragraph_text_.data() + held_units_);
+  held_units_ += body.size();
+  held_output_ += body.size() + line.trailing_spaces + 2;
+  // The rest of a cut line goes out as it comes.
+  if (cut_.active) {
+    PutOutParagraph(/*ended=*/false, next);
+  }
+}
+
+// Characters of the first word of a held line that is not yet out.
+template <typename CharT>
+std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
+  const HeldLine& held = paragraph_[line];
+  const View body(paragraph_text_.data() + held.begin, held.size);
+  const auto end = std::find_if(body.begin(), body.end(), IsBlankUnit<CharT>);
+  return CountCharacters(body.substr(0, static_cast<std::size_t>(end - body.begin())));
+}
+
+// A line alone in its paragraph, as most are where the depth changes often:
+// no break of its own to decide.
+template <typename CharT>
+inline void QuotedTextCleaner<CharT>::PutOutLoneLine(CharT*& next) {
+  const HeldLine& held = paragraph_.front();
+  if (!first_held_is_out_) {
+    const CharT* body = paragraph_text_.data() + held.begin;
+    next = std::copy(body, body + held.size, next);
+  }
+  AppendHeldBreak(held.facts, next);
+  paragraph_.clear();
+  held_units_ = 0;
+  first_held_is_out_ = false;
+  held_output_ = 0;
+}
+
+template <typename CharT>
+void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
+  const std::size_t count = paragraph_.size();
+  if (count == 0) return;
+  if (count == 1 && ended) return PutOutLoneLine(next);
+
+  // The paragraph's width, and whether it is format=flowed: most of its
+  // lines but the last end in a space (a stray space in one line of a longer
+  // paragraph is not enough).
+  std::size_t width = kNarrowestWidth;
+  std::size_t soft = 0;
+  std::size_t non_final = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    HeldLine& held = paragraph_[i];
+    LineFacts& line = held.facts;
+    if (i > 0 || !first_held_is_out_) {
+      // How the line begins matters only beside another line: read here,
+      // and kept for a line that stays held once out.
+      const View body(paragraph_text_.data() + held.begin, held.size);
+      line.starts_lowercase = StartsLowercase(body);
+      line.list_item = StartsListItem(body);
+      line.url_alone = IsUrlAlone(body);
+    }
+    if (line.in_signature) continue;
+    if (!line.url_alone) width = std::max(width, line.characters);
+    if (i + 1 < count) {
+      ++non_final;
+      soft += line.trailing_spaces > 0 ? 1u : 0u;
+    }
+  }
+  const bool flowed = soft > 0 && (soft == non_final || (soft >= 2 && 2 * soft >= non_final));
+  // format=flowed stuffs a space before an unquoted line that begins with a
+  // space or '>'; in quoted lines it follows the markers, which took it.
+  const bool unstuff = flowed && paragraph_[0].facts.depth == 0;
+  // A closing ("Pozdrawiam" / "Anna"): the short lines that end the
+  // paragraph, the last of them without punctuation, as a name is.
+  std::size_t closing_from = count;
+  if (ended && !paragraph_.back().facts.ends_sentence) {
+    while (closing_from > 0 && 2 * paragraph_[closing_from - 1].facts.characters <= width) {
+      --closing_from;
+    }
+    if (closing_from < count && paragraph_[closing_from].facts.starts_lowercase) {
+      closing_from = count;
+    }
+  }
+
+  bool previous_had_no_room = false;
+  std::size_t first_word = 0;  // of the line whose break is decided, once known
+  bool first_word_known = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const HeldLine& held = paragraph_[i];
+    if (i > 0 || !first_held_is_out_) {
+      View body(paragraph_text_.data() + held.begin, held.size);
+      if (unstuff && !body.empty() && body[0] == kSpace) body.remove_prefix(1);
+      next = std::copy(body.begin(), body.end(), next);
+    }
+    if (i + 1 == count) break;
+    const LineFacts& line = held.facts;
+    const LineFacts& following = paragraph_[i + 1].facts;
+    const bool had_no_room = previous_had_no_room;
+    const std::size_t line_first_word = first_word;
+    const bool line_first_word_known = first_word_known;
+    previous_had_no_room = false;
+    first_word_known = false;
+
+    if (flowed) {
+      // A soft break of format=flowed is a line that ends in a space; the
+      // other breaks are all meant.
+      const bool soft_break = line.trailing_spaces > 0 && !line.signature_separator &&
+                              !line.in_signature && !following.signature_separator;
+      if (soft_break) {
+        next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
+      } else {
+        AppendHeldBreak(line, next);
+      }
+      continue;
+    }
+    if (line.in_signature || following.signature_separator || line.starts_with_space ||
+        following.starts_with_space || line.url_alone || following.url_alone ||
+        following.list_item) {
+      AppendHeldBreak(line, next);
+      continue;
+    }
+    // A closing stands apart from the sentence that ends before it.
+    if (i + 1 == closing_from && line.ends_full_stop) {
+      AppendHeldBreak(line, next);
+      continue;
+    }
+    // A mail program breaks a line only where the next word would not fit.
+    bool joins = line.characters + 1 >= width;
+    if (!joins) {
+      first_word = FirstWord(i + 1);
+      first_word_known = true;
+      joins = line.characters + 1 + first_word > width;
+    }
+    previous_had_no_room = joins;
+    if (!joins && had_no_room) {
+      // The rest of a line a replying program wrapped again after quoting
+      // it: with the line before, it fits in one line as wide as the
+      // paragraph and its quote (and a little narrower than the original).
+      const std::size_t word = line_first_word_known ? line_first_word : FirstWord(i);
+      const std::size_t together = paragraph_[i - 1].facts.characters + 1 + line.characters;
+      const bool closing_follows = i + 1 >= closing_from && !following.starts_lowercase;
+      joins = together <= width + line.quote_width + word + kNarrowerReply && !closing_follows;
+    }
+    if (!joins && following.starts_lowercase && !line.ends_full_stop && !line.ends_colon) {
+      // The next line carries the sentence on, unless this one is a
+      // greeting opening the paragraph ("Dzień dobry,").
+      joins = !(i == 0 && line.ends_comma && 2 * line.characters <= width);
+    }
+    if (!joins) joins = !line.ends_sentence && 2 * line.characters > width;
+    if (!joins) {
+      AppendHeldBreak(line, next);
+    } else if (!line.ends_with_word_hyphen) {
+      *next++ = static_cast<CharT>(kSpace);
+    }
+  }
+
+  if (ended) {
+    AppendHeldBreak(paragraph_.back().facts, next);
+    paragraph_.clear();
+    first_held_is_out_ = false;
+    held_output_ = 0;
+  } else {
+    const HeldLine last = paragraph_.back();
+    paragraph_.assign(1, {last.facts, 0, 0});
+    first_held_is_out_ = true;
+    held_output_ = last.facts.trailing_spaces + 2;
+  }
+  held_units_ = 0;
+}
+
+template <typename CharT>
+void QuotedTextCleaner<CharT>::AppendHeldBreak(const LineFacts& line, CharT*& next) {
+  next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
+  if (line.ending == Ending::kCrLf) *next++ = static_cast<CharT>(kCarriageReturn);
+  if (line.ending != Ending::kNone) *next++ = static_cast<CharT>(kLineFeed);
 }
 
 template class QuotedTextCleaner<char>;

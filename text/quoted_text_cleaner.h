@@ -6,28 +6,43 @@
 //   every other '>' stays, so "a -> b" or "x > 0" keep theirs. Code 3 goes
 //   everywhere, as always.
 // - joined paragraphs: each line's quote depth (the number of '>' in that
-//   run) is read before the markers go. Consecutive non-blank lines of one
-//   depth are joined with one space, except where the break carries meaning:
-//   a signature ("-- " and what follows it at that depth), a next line that
-//   begins with whitespace, a list item or a "-- ", a URL alone on a line,
-//   and a line the writer broke by hand: one that had room for the next
-//   line's first word within the widest line of its depth so far, and ends in
-//   . ! ? : or , or is at most half that wide. A line ending in a word and
-//   '-' is joined without a space. Text in format=flowed (lines ending in a
-//   space) joins, from its first such line on, only after those spaces and
-//   loses one stuffed leading space. Line ends come out as they came in.
+//   run) is read before the markers go. A paragraph, a run of non-blank
+//   lines of one depth, is held until it ends and its breaks are decided
+//   together; a break becomes one space, except where it carries meaning:
+//   - a signature ("-- " and what follows it at that depth), a next line
+//     that begins with whitespace, a list item or a "-- ", a URL alone;
+//   - a line the writer broke by hand: one that had room for the next
+//     line's first word within the paragraph's width (its longest line, and
+//     at least kNarrowestWidth), and ends in . ! ? : or , or is at most half
+//     that wide. Two kinds of such lines are joined all the same: the short
+//     rest of a line that a replying program wrapped again after quoting it
+//     (it follows a line broken for width, and the two fit in one line as
+//     wide as the paragraph, its quote and the rest's first word, give or
+//     take kNarrowerReply); and a line followed by one that
+//     carries its sentence on (it begins with a lowercase letter), unless
+//     the line ends a sentence or in ':', or is a greeting that opens the
+//     paragraph ("Dzień dobry,");
+//   - a closing: the short lines that end a paragraph, the last without
+//     punctuation ("Pozdrawiam" / "Anna"), keep their breaks, and the one
+//     before them too where a sentence ends there.
+//   A line ending in a word and '-' is joined without a space. A paragraph
+//   in format=flowed (most of its lines end in a space) joins only after
+//   those spaces, and at depth 0 its lines lose one stuffed leading space.
+//   Line ends come out as they came in.
 //
 // Works on code units of any width: 8-bit (UTF-8) and 16-bit (UTF-16) text
 // give the same characters. Streams in fixed memory: a line is held until it
-// is whole, up to kLongestHeldLine units; a longer one is passed on in pieces
-// of that size, decided on by its first piece.
+// is whole, up to kLongestHeldLine units, and a paragraph up to
+// kLongestHeldParagraph units and kMostHeldLines lines. A longer line is
+// passed on in pieces of that size, decided on by its first piece; a longer
+// paragraph is decided in parts.
 #ifndef PRYZMOL_TEXT_QUOTED_TEXT_CLEANER_H_
 #define PRYZMOL_TEXT_QUOTED_TEXT_CLEANER_H_
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pryzmol {
 namespace text_internal {
@@ -56,6 +71,17 @@ class QuotedTextCleaner {
   using View = std::basic_string_view<CharT>;
 
   static constexpr std::size_t kLongestHeldLine = std::size_t{64} << 10;
+  static constexpr std::size_t kLongestHeldParagraph = std::size_t{64} << 10;
+  // Lines of one or two characters would otherwise hold far more memory in
+  // what is known of each than in their units.
+  static constexpr std::size_t kMostHeldLines = 4096;
+  static_assert(kLongestHeldLine <= kLongestHeldParagraph, "a held line fits a held paragraph");
+  // The width a short paragraph is judged against, whatever its own: a
+  // closing "Pozdrawiam" / "Anna" alone says nothing of the text's width.
+  static constexpr std::size_t kNarrowestWidth = 40;
+  // How much narrower than the original a replying program may wrap and
+  // still have the rests of the lines it wrapped again joined.
+  static constexpr std::size_t kNarrowerReply = 8;
 
   explicit QuotedTextCleaner(CleaningOptions options);
   QuotedTextCleaner(const QuotedTextCleaner&) = delete;
@@ -65,23 +91,37 @@ class QuotedTextCleaner {
   void Finish(Text& out);
 
  private:
-  enum class Ending { kNone, kLf, kCrLf };
+  enum class Ending : unsigned char { kNone, kLf, kCrLf };
 
-  // What the decision about a line break needs to know of the line before it
-  // and of the line after it, gathered once the line is clean.
+  // What the decisions about the breaks around a line need to know of it,
+  // gathered once the line is clean.
   struct LineFacts {
     std::size_t depth = 0;
     std::size_t characters = 0;  // without the trailing spaces
-    std::size_t first_word = 0;  // in characters
     std::size_t trailing_spaces = 0;
+    std::size_t quote_width = 0;  // units of the run of markers it began with
     Ending ending = Ending::kNone;
     bool blank = false;
     bool starts_with_space = false;
+    // Read once the line is beside another in its paragraph.
+    bool starts_lowercase = false;
+    bool list_item = false;
     bool url_alone = false;
     bool signature_separator = false;
     bool in_signature = false;
-    bool ends_sentence = false;
+    bool ends_sentence = false;   // . ! ? : or ,
+    bool ends_full_stop = false;  // . ! or ?
+    bool ends_comma = false;      // , or !, as a greeting does
+    bool ends_colon = false;      // what follows stands on lines of its own
     bool ends_with_word_hyphen = false;
+  };
+
+  // A line of the paragraph being held: its facts and its clean units in
+  // paragraph_text_.
+  struct HeldLine {
+    LineFacts facts;
+    std::size_t begin = 0;
+    std::size_t size = 0;
   };
 
   // Whether the piece just taken ended inside a line longer than
@@ -104,18 +144,29 @@ class QuotedTextCleaner {
   };
   LeadingRun ReadLeadingRun(View raw);
   View CleanLine(View raw, const LeadingRun& run, const text_internal::LineCounts& counts);
-  void Settle(const LineFacts& following, View following_body, CharT*& next);
-  void AppendHeldBreak(CharT*& next) const;
+  void ContinueCutLine(const LineFacts& piece, View body, CharT*& next);
+  void Hold(const LineFacts& line, View body, CharT*& next);
+  // Puts out the held paragraph with its breaks decided. Unless it `ended`,
+  // its last line stays held, already out, for its break to be decided with
+  // the lines after it.
+  void PutOutParagraph(bool ended, CharT*& next);
+  void PutOutLoneLine(CharT*& next);
+  std::size_t FirstWord(std::size_t line) const;
+  static void AppendHeldBreak(const LineFacts& line, CharT*& next);
 
   CleaningOptions options_;
-  Text held_raw_;  // the units of a line whose end has not come yet
-  Text scratch_;   // one line or piece, clean
-  LineFacts previous_;
+  Text held_raw_;       // the units of a line whose end has not come yet
+  Text scratch_;        // one line or piece, clean
+  LineFacts previous_;  // the last line taken, whole or its first pieces
   bool have_previous_ = false;
-  bool flowed_ = false;
   CutLine cut_;
-  // The longest line seen so far at each depth (deeper ones share the last).
-  std::array<std::size_t, 16> widest_{};
+  std::vector<HeldLine> paragraph_;
+  Text paragraph_text_;  // room for kLongestHeldParagraph units
+  std::size_t held_units_ = 0;
+  bool first_held_is_out_ = false;
+  // Room the held paragraph may take in the output: its units, their
+  // trailing spaces and line ends.
+  std::size_t held_output_ = 0;
 };
 
 }  // namespace pryzmol

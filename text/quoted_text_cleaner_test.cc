@@ -139,6 +139,109 @@ const Case kPassages[] = {
      "-- \nJan\nmoja odpowiedź ciąg dalszy"},
     {"CodeThreeGoesEverywhere", kBoth, "\3> a\3 b\n> c", "a b c"},
 
+    // A replying program wrapped the quoted lines again at its own width:
+    // the rests of the old lines, a word or two each, join their sentence.
+    {"WrappedAgainAfterQuoting", kJoin,
+     "> > We looked at the numbers again yesterday and the totals for the\n"
+     "> > north\n"
+     "> > region still differ from what the finance team had sent to all of us\n"
+     "> > last week, so we will wait for their answer before we close the\n"
+     "> > quarter.\n",
+     "We looked at the numbers again yesterday and the totals for the north region still "
+     "differ from what the finance team had sent to all of us last week, so we will wait for "
+     "their answer before we close the quarter.\n"},
+    {"WrappedAgainRestEndsASentence", kJoin,
+     "> > Dziękujemy za przesłanie poprawionej wersji umowy. Sprawdziliśmy\n"
+     "> > wszystkie zapisy dotyczące terminów i nie mamy uwag. Jedyna rzecz, o\n"
+     "> > którą prosimy, to zmiana daty płatności drugiej raty na koniec\n"
+     "> > marca.\n"
+     "> > Jeśli się zgadzacie, podpiszemy umowę w przyszłym tygodniu i\n"
+     "> > odeślemy ją\n"
+     "> > kurierem.\n",
+     "Dziękujemy za przesłanie poprawionej wersji umowy. Sprawdziliśmy wszystkie zapisy "
+     "dotyczące terminów i nie mamy uwag. Jedyna rzecz, o którą prosimy, to zmiana daty "
+     "płatności drugiej raty na koniec marca. Jeśli się zgadzacie, podpiszemy umowę w "
+     "przyszłym tygodniu i odeślemy ją kurierem.\n"},
+    {"WrappedAgainInTheCompactStyle", kJoin,
+     ">> Thanks for sending the corrected version of the contract. We have\n"
+     ">> checked every clause about the dates and have no remarks at all. The\n"
+     ">> one\n"
+     ">> thing we ask for is a later date for the second payment. If you\n"
+     ">> agree,\n"
+     ">> we will sign it next week.\n",
+     "Thanks for sending the corrected version of the contract. We have checked every clause "
+     "about the dates and have no remarks at all. The one thing we ask for is a later date for "
+     "the second payment. If you agree, we will sign it next week.\n"},
+    // A closing after a full line keeps its lines, and stands apart.
+    {"ClosingAfterAFullLine", kJoin,
+     "> Proszę o sprawdzenie zapisów dotyczących terminu płatności i o krótką\n"
+     "> odpowiedź do końca tygodnia, żebyśmy mogli podpisać umowę w poniedziałek.\n"
+     "> Pozdrawiam\n"
+     "> Anna\n",
+     "Proszę o sprawdzenie zapisów dotyczących terminu płatności i o krótką odpowiedź do końca "
+     "tygodnia, żebyśmy mogli podpisać umowę w poniedziałek.\n"
+     "Pozdrawiam\n"
+     "Anna\n"},
+    {"FormalClosingAfterAWrappedSentence", kJoin,
+     "Proszę o sprawdzenie umowy i o informację zwrotną do końca tygodnia, bo\n"
+     "czekamy na podpis.\n"
+     "Z poważaniem\n"
+     "Jan Kowalski\n",
+     "Proszę o sprawdzenie umowy i o informację zwrotną do końca tygodnia, bo czekamy na "
+     "podpis.\n"
+     "Z poważaniem\n"
+     "Jan Kowalski\n"},
+    // One stray space (out of a web page) leaves the rest of the mail plain.
+    {"StraySpaceIsNotFormatFlowed", kJoin,
+     "> Przesyłam zestawienie kosztów za listopad razem z fakturami od obu\n"
+     "> dostawców. W dwóch pozycjach kwoty różnią się od zamówienia, więc \n"
+     "> proszę o sprawdzenie ich przed piątkiem, kiedy zamykamy miesiąc.\n"
+     ">\n"
+     "> Drugi akapit napisany tak samo, zawinięty przez program pocztowy na\n"
+     "> siedemdziesięciu dwóch znakach, bez żadnych spacji na końcach\n"
+     "> wierszy.\n",
+     "Przesyłam zestawienie kosztów za listopad razem z fakturami od obu dostawców. W dwóch "
+     "pozycjach kwoty różnią się od zamówienia, więc proszę o sprawdzenie ich przed piątkiem, "
+     "kiedy zamykamy miesiąc.\n"
+     "\n"
+     "Drugi akapit napisany tak samo, zawinięty przez program pocztowy na siedemdziesięciu "
+     "dwóch znakach, bez żadnych spacji na końcach wierszy.\n"},
+    {"FlowedIsAParagraphsOwn", kJoin,
+     "> To jest akapit w formacie flowed, którego wiersze kończą się \n"
+     "> spacją, więc łączy się tylko po nich.\n"
+     ">\n"
+     "> A ten akapit przyszedł już bez spacji na końcach wierszy, zawinięty\n"
+     "> przez inny program, i też ma wrócić w jednym wierszu.\n",
+     "To jest akapit w formacie flowed, którego wiersze kończą się spacją, więc łączy się "
+     "tylko po nich.\n"
+     "\n"
+     "A ten akapit przyszedł już bez spacji na końcach wierszy, zawinięty przez inny program, "
+     "i też ma wrócić w jednym wierszu.\n"},
+    // Short lines broken by hand at the start of a passage, judged against
+    // the width of the whole paragraph, not of the lines before them.
+    {"ShortLinesBrokenByHandAtTheStart", kJoin,
+     "Thanks for the quick answer.\n"
+     "Friday is fine.\n"
+     "The numbers look right now, but the totals for the north region are still off by\n"
+     "about two percent, so I will ask finance again.\n",
+     "Thanks for the quick answer.\n"
+     "Friday is fine.\n"
+     "The numbers look right now, but the totals for the north region are still off by about "
+     "two percent, so I will ask finance again.\n"},
+    {"LowercaseLineCarriesTheSentenceOn", kJoin,
+     "Cześć,\n"
+     "proszę tylko\n"
+     "sprawdzić podpisy w umowie.\n",
+     "Cześć,\n"
+     "proszę tylko sprawdzić podpisy w umowie.\n"},
+    {"ColonKeepsWhatFollows", kJoin,
+     "> Adres do wysyłki:\n"
+     "> ul. Długa 5\n"
+     "> 00-950 Warszawa\n",
+     "Adres do wysyłki:\n"
+     "ul. Długa 5\n"
+     "00-950 Warszawa\n"},
+
     {"OnlyLeadingMarkersGo", kAtLineStart, "> a -> b, x > 0 i <b>\n>> > c > d",
      "a -> b, x > 0 i <b>\nc > d"},
     {"LeadingRunKeepsExtraSpaces", kAtLineStart, ">  kod\n  > wcięty", " kod\n  wcięty"},

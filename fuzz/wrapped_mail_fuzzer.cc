@@ -1,0 +1,79 @@
+// Round-trip fuzz target for joining: the input picks a passage of wrapped,
+// quoted mail (and the sizes of the pieces it is fed in); joining must give
+// back exactly the paragraphs it was made of, whole and in pieces, in UTF-8
+// and UTF-16.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/quoted_text_cleaner.h"
+#include "text/wrapped_mail_generator.h"
+
+namespace {
+
+void Check(bool ok, std::string_view what, const pryzmol::testing_mail::WrappedPassage& passage) {
+  if (ok) return;
+  std::fprintf(stderr, "mismatch: %.*s\n%s\n%s", static_cast<int>(what.size()), what.data(),
+               passage.shape.c_str(), passage.quoted.c_str());
+  std::abort();
+}
+
+std::u16string Utf16(std::string_view utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    if (code >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code));
+    }
+    i += length;
+  }
+  return out;
+}
+
+template <typename CharT>
+std::basic_string<CharT> InPieces(std::basic_string_view<CharT> text,
+                                  const std::vector<std::size_t>& sizes) {
+  pryzmol::QuotedTextCleaner<CharT> cleaner({.join_paragraphs = true});
+  std::basic_string<CharT> out;
+  for (std::size_t at = 0, i = 0; at < text.size(); ++i) {
+    const std::size_t size = sizes[i % sizes.size()];
+    cleaner.Clean(text.substr(at, size), out);
+    at += size;
+  }
+  cleaner.Finish(out);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider provider(data, size);
+  std::mt19937 random(provider.ConsumeIntegral<std::uint32_t>());
+  std::vector<std::size_t> sizes(provider.ConsumeIntegralInRange<std::size_t>(1, 6));
+  for (std::size_t& piece : sizes) piece = provider.ConsumeIntegralInRange<std::size_t>(1, 200);
+
+  const pryzmol::testing_mail::WrappedPassage passage =
+      pryzmol::testing_mail::MakeWrappedPassage(random);
+  const pryzmol::CleaningOptions join{.join_paragraphs = true};
+  Check(pryzmol::CleanQuotedText(passage.quoted, join) == passage.joined, "whole", passage);
+  Check(InPieces(std::string_view(passage.quoted), sizes) == passage.joined, "pieces", passage);
+  const std::u16string quoted = Utf16(passage.quoted);
+  const std::u16string joined = Utf16(passage.joined);
+  Check(pryzmol::CleanQuotedText(quoted, join) == joined, "UTF-16 whole", passage);
+  Check(InPieces(std::u16string_view(quoted), sizes) == joined, "UTF-16 pieces", passage);
+  return 0;
+}

@@ -1,0 +1,208 @@
+// Joining against mail as mail programs make it: the paragraphs that went
+// in must come out, each on one line, whatever was done to them on the way;
+// and text that is not mail at all must pass without losing a unit.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "text/quoted_text_cleaner.h"
+#include "text/strip_quote_marks.h"
+#include "text/wrapped_mail_generator.h"
+
+namespace pryzmol {
+namespace {
+
+constexpr CleaningOptions kJoin{.join_paragraphs = true};
+constexpr CleaningOptions kBoth{.join_paragraphs = true, .markers_at_line_start_only = true};
+
+std::u16string Utf16(std::string_view utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+    for (int k = 1; k < length; ++k) {
+      code =
+          (code << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+    }
+    if (code >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code));
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+// The text fed in pieces of random sizes up to `largest`.
+template <typename CharT>
+std::basic_string<CharT> InRandomPieces(std::basic_string_view<CharT> text, CleaningOptions options,
+                                        std::mt19937& random, std::size_t largest) {
+  QuotedTextCleaner<CharT> cleaner(options);
+  std::basic_string<CharT> out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(1, largest)(random);
+    cleaner.Clean(text.substr(at, size), out);
+    at += size;
+  }
+  cleaner.Finish(out);
+  return out;
+}
+
+TEST(JoinedParagraphs, WrappedQuotedMailGivesItsParagraphsBack) {
+  std::mt19937 random(20261216);
+  for (int i = 0; i < 4000; ++i) {
+    const testing_mail::WrappedPassage passage = testing_mail::MakeWrappedPassage(random);
+    SCOPED_TRACE(passage.shape + "\n" + passage.quoted);
+    for (const CleaningOptions options : {kJoin, kBoth}) {
+      ASSERT_EQ(CleanQuotedText(passage.quoted, options), passage.joined);
+      ASSERT_EQ(InRandomPieces(std::string_view(passage.quoted), options, random, 40),
+                passage.joined);
+      const std::u16string quoted = Utf16(passage.quoted);
+      ASSERT_EQ(CleanQuotedText(quoted, options), Utf16(passage.joined));
+      ASSERT_EQ(InRandomPieces(std::u16string_view(quoted), options, random, 40),
+                Utf16(passage.joined));
+    }
+  }
+}
+
+// Many passages one after another, as a long mail thread is: what one
+// paragraph holds must not leak into the next one's decisions.
+TEST(JoinedParagraphs, PassagesInOneTextAreEachGivenBack) {
+  std::mt19937 random(7);
+  std::string quoted;
+  std::string joined;
+  for (int i = 0; i < 300; ++i) {
+    const testing_mail::WrappedPassage passage = testing_mail::MakeWrappedPassage(random);
+    if (passage.quoted.find('\r') != std::string::npos) continue;
+    quoted += passage.quoted + "\n";
+    joined += passage.joined + "\n";
+  }
+  EXPECT_EQ(CleanQuotedText(quoted, kJoin), joined);
+  EXPECT_EQ(InRandomPieces(std::string_view(quoted), kJoin, random, 5000), joined);
+}
+
+// A paragraph far longer than the cleaner holds is decided in parts, and
+// each part, wrapped as the whole was, still joins into the one line.
+TEST(JoinedParagraphs, ParagraphLongerThanHeldStillJoins) {
+  std::mt19937 random(99);
+  std::string words;
+  while (words.size() < 3 * QuotedTextCleaner<char>::kLongestHeldParagraph) {
+    words += words.empty() ? "Zażółć" : " gęślą jaźń, a potem";
+  }
+  words += ".";
+  std::string quoted;
+  std::string line;
+  for (std::size_t at = 0; at < words.size();) {
+    const std::size_t space = words.find(' ', at);
+    const std::string word = words.substr(at, space - at);
+    if (!line.empty() && line.size() + 1 + word.size() > 72) {
+      quoted += "> " + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = space == std::string::npos ? words.size() : space + 1;
+  }
+  quoted += "> " + line + "\n";
+  EXPECT_EQ(CleanQuotedText(quoted, kJoin), words + "\n");
+  EXPECT_EQ(InRandomPieces(std::string_view(quoted), kJoin, random, 70000), words + "\n");
+}
+
+// So is a paragraph of more lines than the cleaner keeps facts about.
+TEST(JoinedParagraphs, ParagraphOfManyShortLinesStillJoins) {
+  std::mt19937 random(3);
+  std::string quoted;
+  std::string joined;
+  for (std::size_t i = 0; i < 3 * QuotedTextCleaner<char>::kMostHeldLines + 5; ++i) {
+    quoted += "> ą\n";
+    joined += i ? " ą" : "ą";
+  }
+  joined += "\n";
+  EXPECT_EQ(CleanQuotedText(quoted, kJoin), joined);
+  EXPECT_EQ(InRandomPieces(std::string_view(quoted), kJoin, random, 3000), joined);
+}
+
+template <typename Text>
+Text WithoutBreaksAndSpaces(const Text& text) {
+  Text kept;
+  for (const auto unit : text) {
+    if (unit != ' ' && unit != '\r' && unit != '\n') kept.push_back(unit);
+  }
+  return kept;
+}
+
+// Binary bytes, NUL, broken UTF-8 and lines and paragraphs beyond what is
+// held: joining may only take or give line breaks and spaces, and the
+// pieces must give what the whole gives.
+TEST(JoinedParagraphs, BadInputLosesNothingButBreaksAndSpaces) {
+  std::mt19937 random(4242);
+  const std::string_view atoms[] = {"> ",
+                                    ">",
+                                    "słowo ",
+                                    "Word. ",
+                                    "\n",
+                                    "\r\n",
+                                    std::string_view("\0", 1),
+                                    "\xFF",
+                                    "\xC3",
+                                    "\xE2\x80",
+                                    "\x80\x80 ",
+                                    "-- ",
+                                    "- ",
+                                    "\t",
+                                    " ",
+                                    "\r",
+                                    "ą",
+                                    "x, ",
+                                    "\xF0\x9F\x99\x82"};
+  for (int round = 0; round < 20; ++round) {
+    std::string text;
+    const int atoms_in_text = round % 4 == 0 ? 60000 : 2000;
+    for (int i = 0; i < atoms_in_text; ++i) {
+      text += atoms[std::uniform_int_distribution<std::size_t>(0, std::size(atoms) - 1)(random)];
+    }
+    if (round % 5 == 0) {
+      text += "\n> " + std::string(QuotedTextCleaner<char>::kLongestHeldLine + 17, 'a') + " \n";
+    }
+    for (const CleaningOptions options : {kJoin, kBoth}) {
+      const std::string whole = CleanQuotedText(text, options);
+      EXPECT_EQ(InRandomPieces(std::string_view(text), options, random, 3000), whole);
+      if (!options.markers_at_line_start_only) {
+        EXPECT_EQ(WithoutBreaksAndSpaces(whole), WithoutBreaksAndSpaces(StripQuoteMarks(text)));
+      }
+    }
+  }
+}
+
+// Lone surrogates and surrogates cut apart by the pieces.
+TEST(JoinedParagraphs, BrokenUtf16LosesNothingButBreaksAndSpaces) {
+  std::mt19937 random(31337);
+  const std::u16string_view atoms[] = {u"> ",
+                                       u">",
+                                       u"słowo ",
+                                       u"\n",
+                                       u"\r\n",
+                                       u"\xD83D",
+                                       u"\xDE42",
+                                       u"\xD83D\xDE42",
+                                       std::u16string_view(u"\0", 1),
+                                       u" ",
+                                       u"zdanie. ",
+                                       u"Ąę, "};
+  for (int round = 0; round < 10; ++round) {
+    std::u16string text;
+    for (int i = 0; i < 3000; ++i) {
+      text += atoms[std::uniform_int_distribution<std::size_t>(0, std::size(atoms) - 1)(random)];
+    }
+    const std::u16string whole = CleanQuotedText(text, kJoin);
+    EXPECT_EQ(InRandomPieces(std::u16string_view(text), kJoin, random, 500), whole);
+    EXPECT_EQ(WithoutBreaksAndSpaces(whole), WithoutBreaksAndSpaces(StripQuoteMarks(text)));
+  }
+}
+
+}  // namespace
+}  // namespace pryzmol

@@ -1,0 +1,288 @@
+#include "text/wrapped_mail_generator.h"
+
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+namespace pryzmol::testing_mail {
+namespace {
+
+constexpr std::string_view kWords[] = {
+    "dziękuję",
+    "za",
+    "szybką",
+    "odpowiedź",
+    "przejrzałem",
+    "dokumenty",
+    "które",
+    "przesłałeś",
+    "wczoraj",
+    "mam",
+    "kilka",
+    "uwag",
+    "do",
+    "harmonogramu",
+    "prac",
+    "na",
+    "przyszły",
+    "tydzień",
+    "źródło",
+    "żółć",
+    "gęślą",
+    "jaźń",
+    "ósmy",
+    "łąka",
+    "ćma",
+    "świeży",
+    "zażółcić",
+    "się",
+    "że",
+    "już",
+    "termin",
+    "umowy",
+    "płatności",
+    "wdrożeniem",
+    "miesiąca",
+    "pozycję",
+    "we",
+    "looked",
+    "at",
+    "the",
+    "numbers",
+    "again",
+    "yesterday",
+    "and",
+    "totals",
+    "for",
+    "north",
+    "region",
+    "still",
+    "differ",
+    "from",
+    "what",
+    "finance",
+    "team",
+    "had",
+    "sent",
+    "to",
+    "all",
+    "of",
+    "us",
+    "last",
+    "week",
+    "so",
+    "will",
+    "wait",
+    "their",
+    "answer",
+    "before",
+    "close",
+    "quarter",
+    "a",
+    "i",
+    "o",
+    "w",
+    "z",
+    "e-mail",
+    "biało-czerwony",
+    "–",
+    "12",
+    "2024",
+    "x",
+    "(uwaga)",
+    "\"cytat\"",
+    "naïve",
+    "café",
+    "🙂",
+    "nieprzekraczalny",
+    "współpracownikami",
+    "internationalisation",
+};
+
+// Capitalised where they stand: names and the like, mid-sentence too.
+constexpr std::string_view kNames[] = {"Anna",   "Marek", "Kraków", "Łódź",  "Żaneta",
+                                       "Ósemka", "Tom",   "London", "Śląsk", "Ćwik"};
+
+// The first letter in capitals; Polish letters of two bytes have theirs.
+std::string Capitalised(std::string_view word) {
+  static constexpr std::string_view kPolish[][2] = {{"ą", "Ą"}, {"ć", "Ć"}, {"ę", "Ę"},
+                                                    {"ł", "Ł"}, {"ń", "Ń"}, {"ó", "Ó"},
+                                                    {"ś", "Ś"}, {"ź", "Ź"}, {"ż", "Ż"}};
+  if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') {
+    std::string out(word);
+    out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    return out;
+  }
+  for (const auto& pair : kPolish) {
+    if (word.starts_with(pair[0])) return std::string(pair[1]) + std::string(word.substr(2));
+  }
+  return std::string(word);
+}
+
+std::size_t Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1u : 0u;
+  return count;
+}
+
+std::size_t Uniform(std::mt19937& random, std::size_t low, std::size_t high) {
+  return std::uniform_int_distribution<std::size_t>(low, high)(random);
+}
+
+bool Chance(std::mt19937& random, double probability) {
+  return std::bernoulli_distribution(probability)(random);
+}
+
+// A paragraph as words: sentences of a capitalised first word, commas and a
+// colon here and there, and . ! or ? at the end. Punctuation goes only on
+// words of letters, so that no line can begin with "12." as a list does.
+std::vector<std::string> Paragraph(std::mt19937& random) {
+  std::vector<std::string> words;
+  const std::size_t sentences = Uniform(random, 1, 6);
+  for (std::size_t s = 0; s < sentences; ++s) {
+    const std::size_t length = Uniform(random, 2, 16);
+    for (std::size_t w = 0; w < length; ++w) {
+      std::string word;
+      if (Chance(random, 0.08)) {
+        word = kNames[Uniform(random, 0, std::size(kNames) - 1)];
+      } else {
+        word = kWords[Uniform(random, 0, std::size(kWords) - 1)];
+        if (w == 0) word = Capitalised(word);
+      }
+      const bool letters =
+          std::string_view("0123456789(\"–🙂").find(word[0]) == std::string_view::npos;
+      if (letters && w + 1 == length) {
+        static constexpr std::string_view kEnds[] = {".", ".", ".", "!", "?"};
+        word += kEnds[Uniform(random, 0, std::size(kEnds) - 1)];
+      } else if (letters && w > 0 && Chance(random, 0.1)) {
+        word += Chance(random, 0.8) ? "," : ":";
+      } else if (!letters && w + 1 == length) {
+        word = "koniec.";
+      }
+      words.push_back(std::move(word));
+    }
+  }
+  return words;
+}
+
+// Greedy wrapping at `width` characters, as a mail program does it; in
+// format=flowed each line but the last keeps the space it broke at.
+std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::size_t width,
+                                 bool flowed) {
+  std::vector<std::string> lines;
+  std::string line;
+  const std::size_t room = flowed ? width - 1 : width;
+  for (const std::string& word : words) {
+    if (!line.empty() && Characters(line) + 1 + Characters(word) > room) {
+      lines.push_back(flowed ? line + " " : line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+std::string QuotePrefix(std::size_t depth, std::size_t style) {
+  std::string prefix;
+  for (std::size_t d = 0; d < depth; ++d) {
+    switch (style) {
+      case 0:  // "> > "
+        prefix += "> ";
+        break;
+      default:  // ">>" and ">> "
+        prefix += ">";
+        break;
+    }
+  }
+  if (style == 2) prefix += ' ';                             // ">> "
+  if (style == 3) prefix = QuotePrefix(depth - 1, 0) + ">";  // "> >", no space at the last
+  return prefix;
+}
+
+// What a replying program does to a quoted line wider than its own width:
+// breaks it at the last space that fits and quotes the rest on a line of
+// its own, without joining that to the line after.
+std::vector<std::string> WrappedAgain(const std::string& prefix, const std::string& text,
+                                      std::size_t width) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (Characters(prefix) + Characters(rest) > width) {
+    std::size_t cut = std::string::npos;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == ' ' && Characters(prefix) + Characters(rest.substr(0, i)) <= width) cut = i;
+    }
+    if (cut == std::string::npos) break;
+    lines.push_back(rest.substr(0, cut));
+    rest = rest.substr(cut + 1);
+  }
+  lines.push_back(rest);
+  return lines;
+}
+
+}  // namespace
+
+WrappedPassage MakeWrappedPassage(std::mt19937& random) {
+  const std::size_t width = Uniform(random, 60, 80);
+  const std::size_t depth = Uniform(random, 1, 3);
+  const std::size_t style = Uniform(random, 0, 3);
+  const std::size_t kind = Uniform(random, 0, 3);  // plain, again, stray space, flowed
+  const bool flowed = kind == 3;
+  const bool again = kind == 1;
+  const std::size_t reply_width = width + 2 - Uniform(random, 0, 10);
+  const std::string line_end = Chance(random, 0.2) ? "\r\n" : "\n";
+  const std::string prefix = QuotePrefix(depth, style);
+  std::string blank_prefix = prefix;
+  while (!blank_prefix.empty() && blank_prefix.back() == ' ') blank_prefix.pop_back();
+
+  WrappedPassage passage;
+  passage.shape = "width " + std::to_string(width) + ", depth " + std::to_string(depth) +
+                  ", prefix \"" + prefix + "\", " +
+                  (flowed      ? "format=flowed"
+                   : again     ? "wrapped again at " + std::to_string(reply_width)
+                   : kind == 2 ? "one stray space"
+                               : "plain");
+
+  // Lines of the quoted text (without their ends) and, for each line that
+  // ends a paragraph, where that paragraph ends in `joined`.
+  constexpr std::size_t kWithin = std::string::npos;
+  std::vector<std::string> lines;
+  std::vector<std::size_t> ends_paragraph;
+  const std::size_t paragraphs = Uniform(random, 1, 4);
+  for (std::size_t p = 0; p < paragraphs; ++p) {
+    if (p > 0) {
+      lines.push_back(blank_prefix);
+      ends_paragraph.push_back(kWithin);
+      passage.joined += line_end + line_end;
+    }
+    const std::vector<std::string> words = Paragraph(random);
+    for (std::size_t w = 0; w < words.size(); ++w) passage.joined += (w ? " " : "") + words[w];
+    for (const std::string& line : Wrapped(words, width, flowed)) {
+      if (again) {
+        for (const std::string& part : WrappedAgain(prefix, line, reply_width)) {
+          lines.push_back(prefix + part);
+          ends_paragraph.push_back(kWithin);
+        }
+      } else {
+        lines.push_back(prefix + line);
+        ends_paragraph.push_back(kWithin);
+      }
+    }
+    ends_paragraph.back() = passage.joined.size();
+  }
+  passage.joined += line_end;
+
+  if (kind == 2) {
+    std::size_t stray = Uniform(random, 0, lines.size() - 1);
+    while (lines[stray] == blank_prefix) stray = (stray + 1) % lines.size();
+    lines[stray] += ' ';
+    // A last line's trailing space stays, before its line end.
+    if (ends_paragraph[stray] != kWithin) passage.joined.insert(ends_paragraph[stray], " ");
+  }
+  for (const std::string& line : lines) passage.quoted += line + line_end;
+  return passage;
+}
+
+}  // namespace pryzmol::testing_mail

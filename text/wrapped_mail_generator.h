@@ -1,0 +1,24 @@
+// Random passages of mail the way mail programs write them, with the prose
+// they hold, for tests and the fuzz target of joining: paragraphs of Polish
+// and English words wrapped at 60 to 80 characters, quoted at depth 1 to 3,
+// sometimes wrapped again by the replying program, sometimes with one stray
+// trailing space, sometimes in format=flowed. Test-only.
+#ifndef PRYZMOL_TEXT_WRAPPED_MAIL_GENERATOR_H_
+#define PRYZMOL_TEXT_WRAPPED_MAIL_GENERATOR_H_
+
+#include <random>
+#include <string>
+
+namespace pryzmol::testing_mail {
+
+struct WrappedPassage {
+  std::string quoted;  // as the mail holds it, in UTF-8
+  std::string joined;  // its paragraphs, each on one line, blank lines between
+  std::string shape;   // how it was made, for a failure's message
+};
+
+WrappedPassage MakeWrappedPassage(std::mt19937& random);
+
+}  // namespace pryzmol::testing_mail
+
+#endif  // PRYZMOL_TEXT_WRAPPED_MAIL_GENERATOR_H_
