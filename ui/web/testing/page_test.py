@@ -10,7 +10,6 @@ Prints one line per check and a summary; exits 1 when any check fails.
 
 import argparse
 import base64
-import json
 import os
 import re
 import subprocess
@@ -20,79 +19,15 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, DevToolsError, Page, wait_until  # noqa: E402
+from page_expectations import (BUTTONS, DESIGN, FORMAT_CASES, box, button_for,  # noqa: E402
+                               expect, expect_equal, js, read_about_lines, set_text, status,
+                               units)
 
-REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 CLIPBOARD = ["clipboardReadWrite", "clipboardSanitizedWrite"]
 ALT, CTRL, SHIFT = 1, 2, 8
 
 
-# --- What the page must show, read from the sources, not from the page ------
-
-def read_design():
-    """The shared window design, from ui/main_window_design.h itself."""
-    with open(os.path.join(REPOSITORY, "ui", "main_window_design.h"), encoding="utf-8") as f:
-        header = f.read()
-    number = lambda name: int(re.search(rf"\.{name} = (\d+)", header).group(1))
-    controls = []
-    for m in re.finditer(r'\{"(\w+)", ControlKind::k(\w+), \{(\d+), (\d+), (\d+), (\d+)\}, '
-                         r'"([^"]*)", (\d+), Command::k(\w+)\}', header):
-        name, kind, left, top, width, height, caption, tab, command = m.groups()
-        controls.append({"name": name, "kind": kind, "place": [int(left), int(top), int(width),
-                                                                 int(height)],
-                         "caption": caption, "tab": int(tab), "command": command})
-    assert len(controls) == 6, controls
-    face = re.search(r'\.face = "([^"]+)"', header).group(1)
-    caption = re.search(r'\.caption = "((?:[^"\\]|\\.)*)"', header).group(1).replace('\\"', '"')
-    return {"caption": caption, "width": number("client_width"), "height": number("client_height"),
-            "font_px": number("pixel_height"), "face": face, "controls": controls}
-
-
-def read_about_lines():
-    with open(os.path.join(REPOSITORY, "CMakeLists.txt"), encoding="utf-8") as f:
-        cmake = f.read()
-    email = re.search(r'set\(PW_AUTHOR_EMAIL "([^"]*)"', cmake).group(1)
-    web = re.search(r'set\(PW_AUTHOR_WEB "([^"]*)"', cmake).group(1)
-    return ["Autorem programu jest Mrowik", f"Email: {email}", f"Strona www: {web}"]
-
-
-DESIGN = read_design()
-BUTTONS = [c for c in DESIGN["controls"] if c["kind"] == "Button"]
-
-
-def button_for(command):
-    return "#" + next(c["name"] for c in BUTTONS if c["command"] == command)
-
-
 # --- Helpers on a page ---------------------------------------------------------
-
-def js(value):
-    return json.dumps(value)
-
-
-def units(text):
-    """Length in UTF-16 code units, as the page counts, lone surrogates included."""
-    return len(text.encode("utf-16-le", "surrogatepass")) // 2
-
-
-def set_text(p, text, start=None, end=None):
-    """Puts text in the box, with [start, end) selected (the caret at start when
-    end is None, at the end when both are)."""
-    if start is None:
-        start = end = units(text)
-    if end is None:
-        end = start
-    p.eval(f"(() => {{ const m = document.getElementById('Memo1'); m.value = {js(text)}; "
-           f"m.focus(); m.setSelectionRange({start}, {end}); }})()")
-
-
-def box(p):
-    return p.eval("(() => { const m = document.getElementById('Memo1'); "
-                  "return [m.value, m.selectionStart, m.selectionEnd]; })()")
-
-
-def status(p):
-    return p.eval("document.getElementById('status').textContent")
-
 
 def put_on_clipboard(p, text):
     p.eval(f"navigator.clipboard.writeText({js(text)})", await_promise=True)
@@ -114,16 +49,6 @@ def alt_key(p, letter):
                                       "unmodifiedText": letter, "text": ""})
     p.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": letter, "code": f"Key{upper}",
                                       "windowsVirtualKeyCode": ord(upper), "modifiers": ALT})
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def expect_equal(actual, wanted, what):
-    if actual != wanted:
-        raise AssertionError(f"{what}: got {actual!r}, wanted {wanted!r}")
 
 
 def mail_like(characters):
@@ -196,21 +121,6 @@ def check_access_keys(p, origin):
     expect_equal(p.eval("pressed"), [c["name"] for c in order], "buttons pressed by Alt+letter")
     p.wait("document.getElementById('about').open", "the About box after Alt+O")
     expect_equal(box(p)[0][:6], "Zażółć", "text after Alt+F")
-
-
-FORMAT_CASES = [
-    # name, text, selection, result (None: untouched, with its selection)
-    ("quote levels", "> > ala\n>> ma kota\n> koniec", (0, 0), "ala\nma kota\nkoniec"),
-    ("Polish letters", "> Zażółć gęślą jaźń\n> ŻÓŁW", (3, 3), "Zażółć gęślą jaźń\nŻÓŁW"),
-    ("code 3 and one space only", "a\x03b>  c -> d", (0, 0), "ab c -d"),
-    ("all of it removed", ">>>>", (1, 3), ""),
-    ("three characters", ">ab", (1, 2), None),
-    ("three characters, one a surrogate pair", "😀>x", (0, 2), None),
-    ("four characters with a surrogate pair", "😀> xy", (0, 0), "😀xy"),
-    ("nothing to remove", "Bez cytatu, tylko tekst.", (4, 10), None),
-    ("byte order mark kept", "\ufeff> abc", (0, 0), "\ufeffabc"),
-    ("lone surrogate kept", "\ud800> abc\udfff", (0, 0), "\ud800abc\udfff"),
-]
 
 
 def check_format(p, origin):

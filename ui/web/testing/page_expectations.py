@@ -1,0 +1,143 @@
+"""What the page must show and do, read from the project's sources rather than
+from the page, and the cases every browser's harness puts through it; with
+the few steps on the page's text box that only need a script.
+
+Shared by the Chromium harness (page_test.py) and the Firefox and WebKitGTK
+one (other_browsers_test.py), so that every engine is held to one table.
+Anything here that touches a page needs only `p.eval(expression)`.
+"""
+
+import json
+import os
+import re
+
+REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+
+
+def read_design():
+    """The shared window design, from ui/main_window_design.h itself."""
+    with open(os.path.join(REPOSITORY, "ui", "main_window_design.h"), encoding="utf-8") as f:
+        header = f.read()
+    number = lambda name: int(re.search(rf"\.{name} = (\d+)", header).group(1))
+    controls = []
+    for m in re.finditer(r'\{"(\w+)", ControlKind::k(\w+), \{(\d+), (\d+), (\d+), (\d+)\}, '
+                         r'"([^"]*)", (\d+), Command::k(\w+)\}', header):
+        name, kind, left, top, width, height, caption, tab, command = m.groups()
+        controls.append({"name": name, "kind": kind, "place": [int(left), int(top), int(width),
+                                                                 int(height)],
+                         "caption": caption, "tab": int(tab), "command": command})
+    assert len(controls) == 6, controls
+    face = re.search(r'\.face = "([^"]+)"', header).group(1)
+    caption = re.search(r'\.caption = "((?:[^"\\]|\\.)*)"', header).group(1).replace('\\"', '"')
+    return {"caption": caption, "width": number("client_width"), "height": number("client_height"),
+            "font_px": number("pixel_height"), "face": face, "controls": controls}
+
+
+def read_about_lines():
+    with open(os.path.join(REPOSITORY, "CMakeLists.txt"), encoding="utf-8") as f:
+        cmake = f.read()
+    email = re.search(r'set\(PW_AUTHOR_EMAIL "([^"]*)"', cmake).group(1)
+    web = re.search(r'set\(PW_AUTHOR_WEB "([^"]*)"', cmake).group(1)
+    return ["Autorem programu jest Mrowik", f"Email: {email}", f"Strona www: {web}"]
+
+
+DESIGN = read_design()
+BUTTONS = [c for c in DESIGN["controls"] if c["kind"] == "Button"]
+
+
+def button_for(command):
+    return "#" + next(c["name"] for c in BUTTONS if c["command"] == command)
+
+
+def caption_of(control):
+    """A button's caption as the page shows it: without the access key's '&'."""
+    return control["caption"].replace("&", "")
+
+
+# --- Format's cases ---------------------------------------------------------------
+
+FORMAT_CASES = [
+    # name, text, selection, result (None: untouched, with its selection)
+    ("quote levels", "> > ala\n>> ma kota\n> koniec", (0, 0), "ala\nma kota\nkoniec"),
+    ("Polish letters", "> Zażółć gęślą jaźń\n> ŻÓŁW", (3, 3), "Zażółć gęślą jaźń\nŻÓŁW"),
+    ("code 3 and one space only", "a\x03b>  c -> d", (0, 0), "ab c -d"),
+    ("all of it removed", ">>>>", (1, 3), ""),
+    ("three characters", ">ab", (1, 2), None),
+    ("three characters, one a surrogate pair", "😀>x", (0, 2), None),
+    ("four characters with a surrogate pair", "😀> xy", (0, 0), "😀xy"),
+    ("nothing to remove", "Bez cytatu, tylko tekst.", (4, 10), None),
+    ("byte order mark kept", "\ufeff> abc", (0, 0), "\ufeffabc"),
+    ("lone surrogate kept", "\ud800> abc\udfff", (0, 0), "\ud800abc\udfff"),
+]
+
+# The two options beside the buttons: checkboxes, off until a user turns them on.
+JOIN = "join-paragraphs"
+LINE_START = "markers-at-line-start-only"
+OPTIONS_STORAGE_KEY = "pryzmol-wertal-options"
+
+# name, options on, text, result: what the filter gives for the same passage
+# with -a, -p or -ap (text/quoted_text_cleaner_test.cc holds the same passages).
+OPTION_CASES = [
+    ("a quoted paragraph joined", {JOIN},
+     "> Cześć Marku,\n>\n> dziękuję za szybką odpowiedź. Przejrzałem dokumenty, które "
+     "przesłałeś\n> wczoraj, i mam kilka uwag do harmonogramu prac na przyszły tydzień.\n>\n"
+     "> Pozdrawiam,\n> Janek\n",
+     "Cześć Marku,\n\ndziękuję za szybką odpowiedź. Przejrzałem dokumenty, które przesłałeś "
+     "wczoraj, i mam kilka uwag do harmonogramu prac na przyszły tydzień.\n\nPozdrawiam,\n"
+     "Janek\n"),
+    ("a signature keeps its lines when joined", {JOIN},
+     "> tekst\n> --\n> Jan\n> Kowalski", "tekst\n--\nJan\nKowalski"),
+    ("a hyphenated word joined without a space", {JOIN}, "> dwu-\n> znaczny", "dwu-znaczny"),
+    ("joining alone removes every marker", {JOIN}, "> x > 0\n> a->b", "x 0 a-b"),
+    ("markers only at the start of a line", {LINE_START},
+     "> a -> b, x > 0 i <b>\n>> > c > d", "a -> b, x > 0 i <b>\nc > d"),
+    ("the start's run keeps its extra spaces", {LINE_START}, ">  kod\n  > wcięty",
+     " kod\n  wcięty"),
+    ("both: markers inside stay and lines join", {JOIN, LINE_START},
+     "> x > 0, więc\n> a -> b\n>> <b>tak</b>", "x > 0, więc a -> b\n<b>tak</b>"),
+    ("both: code 3 goes everywhere", {JOIN, LINE_START}, "\x03> a\x03 b\n> c", "a b c"),
+    # With both off, the window's plain rule: the passage above loses every marker.
+    ("both off: the plain rule", set(), "> x > 0, więc\n> a -> b\n>> <b>tak</b>",
+     "x 0, więc\na -b\n<btak</b"),
+]
+
+
+# --- Steps on the text box that need only a script ----------------------------------
+
+def js(value):
+    return json.dumps(value)
+
+
+def units(text):
+    """Length in UTF-16 code units, as the page counts, lone surrogates included."""
+    return len(text.encode("utf-16-le", "surrogatepass")) // 2
+
+
+def set_text(p, text, start=None, end=None):
+    """Puts text in the box, with [start, end) selected (the caret at start when
+    end is None, at the end when both are)."""
+    if start is None:
+        start = end = units(text)
+    if end is None:
+        end = start
+    p.eval(f"(() => {{ const m = document.getElementById('Memo1'); m.value = {js(text)}; "
+           f"m.focus(); m.setSelectionRange({start}, {end}); }})()")
+
+
+def box(p):
+    return p.eval("(() => { const m = document.getElementById('Memo1'); "
+                  "return [m.value, m.selectionStart, m.selectionEnd]; })()")
+
+
+def status(p):
+    return p.eval("document.getElementById('status').textContent")
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def expect_equal(actual, wanted, what):
+    if actual != wanted:
+        raise AssertionError(f"{what}: got {actual!r}, wanted {wanted!r}")
