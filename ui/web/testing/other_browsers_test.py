@@ -9,9 +9,11 @@ Prints one line per check and a summary; exits 1 when any check fails.
 """
 
 import argparse
+import http.server
 import os
 import subprocess
 import sys
+import threading
 import time
 import traceback
 
@@ -236,9 +238,10 @@ def check_paste_refused(p):
     expect_equal(box(p), ["abcdef", 1, 3], "box after a refused paste")
 
 
-def check_paste_waiting(p):
+def check_paste_waiting(p, put_on_clipboard):
     """Wklej while the browser's own Paste prompt waits for the user: the page
     goes on answering, and Format works meanwhile."""
+    put_on_clipboard(p, "z innej strony")
     set_text(p, "abcdef", 1, 3)
     p.click(button_for("Paste"))
     next_frame(p)
@@ -368,8 +371,38 @@ def read_by_keyboard(p):
     return value
 
 
-def write_by_script(p, text):
-    p.eval(f"navigator.clipboard.writeText({js(text)})")
+class AnotherSite:
+    """A site on 127.0.0.1 that puts text on the clipboard. Firefox asks before a
+    page reads what another site wrote, and counts every file:// page as one."""
+
+    def __enter__(self):
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = "<!DOCTYPE html><title>Inna strona</title>".encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def put_on_clipboard(self, p, text):
+        other = p.browser.open(self.url)
+        try:
+            other.eval(f"navigator.clipboard.writeText({js(text)})")
+        finally:
+            other.close()
 
 
 # --- The run ---------------------------------------------------------------------
@@ -415,12 +448,15 @@ class Run:
 
 def run_firefox(run, url):
     from firefox_bidi import Firefox
-    with Firefox() as browser:
-        run.common(browser, url, read_by_keyboard)
-        run.check(browser, url, check_paste_waiting, what="paste waiting on the prompt")
-        run.check(browser, url, check_paste_refused)
-    with Firefox(FIREFOX_READ_WITHOUT_PROMPT) as browser:
-        run.check(browser, url, check_paste, write_by_script, what="paste past the prompt")
+    with AnotherSite() as site:
+        with Firefox() as browser:
+            run.common(browser, url, read_by_keyboard)
+            run.check(browser, url, check_paste_waiting, site.put_on_clipboard,
+                      what="paste waiting on the prompt")
+            run.check(browser, url, check_paste_refused)
+        with Firefox(FIREFOX_READ_WITHOUT_PROMPT) as browser:
+            run.check(browser, url, check_paste, site.put_on_clipboard,
+                      what="paste past the prompt")
 
 
 def run_webkit(run, url):
