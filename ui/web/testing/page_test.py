@@ -3,7 +3,7 @@
 DevTools protocol, with the page opened from file:// and from a local HTTP
 server on 127.0.0.1.
 
-    page_test.py PAGE --filter PRYZMOL_WERTAL_CLI [--screenshot PNG]
+    page_test.py PAGE --filter PRYZMOL_WERTAL_CLI [--screenshot PNG] [--phone-screenshot PNG]
 
 Prints one line per check and a summary; exits 1 when any check fails.
 """
@@ -671,7 +671,8 @@ def serve(folder):
 
 
 def screenshot(browser, url, path):
-    p = browser.open(url, width=440, height=330)
+    # Wide enough for the designed window: a narrower one gets the touch layout.
+    p = browser.open(url)
     p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core")
     set_text(p, "> > Czy spotkanie w środę jest aktualne?\n>> Tak, o 10:00 w sali 3.\n"
              "> Dziękuję, będę punktualnie.\n\nPozdrawiam serdecznie,\nŁucja", 0, 0)
@@ -686,12 +687,25 @@ def screenshot(browser, url, path):
     p.close()
 
 
+def phone_screenshot(browser, url, path):
+    """The touch layout on a 360 x 640 phone at three device pixels to the CSS pixel."""
+    p = browser.open(url, width=360, height=640, mobile=True, scale=3)
+    p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core")
+    set_text(p, OPTION_PASSAGES[0][1], 0, 0)
+    p.eval("document.activeElement.blur()")
+    shot = p.call("Page.captureScreenshot", {"format": "png"})
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    p.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("page")
     parser.add_argument("--filter", required=True,
                         help="the built pryzmol-wertal-cli, which the options are checked against")
     parser.add_argument("--screenshot")
+    parser.add_argument("--phone-screenshot")
     parser.add_argument("--only", help="only the checks whose names this expression finds")
     args = parser.parse_args()
     page = os.path.abspath(args.page)
@@ -704,6 +718,8 @@ def main():
         with Browser() as browser:
             if args.screenshot:
                 screenshot(browser, origins[0][1], args.screenshot)
+            if args.phone_screenshot:
+                phone_screenshot(browser, origins[0][1], args.phone_screenshot)
             run = Run(browser, args.only)
             for origin, url in origins:
                 run.check(origin, url, check_design)
