@@ -420,6 +420,22 @@ def check_touch_layout(p, origin):
     p.tap(button_for("Copy"))
     wait_until(lambda: clipboard(p) == joined, "the joined text copied by a tap")
 
+    # The About box: on the screen, its text at 16 px, its OK a fingertip's size.
+    p.tap(button_for("About"))
+    p.wait("document.getElementById('about').open", "the About box by a tap")
+    about = p.eval("""(() => {
+        const box = document.getElementById('about').getBoundingClientRect();
+        const ok = document.getElementById('about-ok').getBoundingClientRect();
+        return {box: [box.left, box.right], ok: [ok.width, ok.height],
+                fonts: [...document.querySelectorAll('#about, #about *')]
+                    .map(e => parseFloat(getComputedStyle(e).fontSize))};
+    })()""")
+    expect(about["box"][0] >= 0 and about["box"][1] <= width, f"About box at {about['box']}")
+    expect(about["ok"][0] >= 44 and about["ok"][1] >= 44, f"About's OK is {about['ok']}")
+    expect(min(about["fonts"]) >= 16, f"About's text at {min(about['fonts'])} px")
+    p.tap("#about-ok")
+    p.wait("!document.getElementById('about').open", "the About box closed by a tap")
+
 
 # --- The two options ---------------------------------------------------------------
 
