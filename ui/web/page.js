@@ -98,8 +98,8 @@ var Module = (() => {
     memo.setSelectionRange(state.start, state.end);
   }
   // Puts `after` (text and selection) in the box as one step of the history.
-  // The box's text is read once by the caller and handed in with `before`:
-  // each read of a text area's value is a copy of the whole text.
+  // The caller has read the box's text for `before` already: on a big text
+  // every further pass over it is felt.
   function apply(before, after) {
     memo.focus();
     show(after);
