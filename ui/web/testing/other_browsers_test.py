@@ -3,7 +3,7 @@
 MiniBrowser through WebKitWebDriver, on the X display in $DISPLAY), both
 Debian's own, with the page opened from file://.
 
-    other_browsers_test.py PAGE [--browser firefox] [--browser webkit]
+    other_browsers_test.py PAGE --filter PRYZMOL-WERTAL-CLI [--browser firefox|webkit]...
 
 Prints one line per check and a summary; exits 1 when any check fails.
 """
@@ -20,9 +20,9 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_page import BrowserError, wait_until  # noqa: E402
 from page_expectations import (BUTTONS, DESIGN, FORMAT_CASES, JOIN, LINE_START,  # noqa: E402
-                               OPTION_CASES, OPTIONS_STORAGE_KEY, box, button_for, caption_of,
-                               expect, expect_equal, js, read_about_lines, set_text, status,
-                               units)
+                               OPTION_PASSAGES, OPTION_SETS, OPTIONS_STORAGE_KEY, box,
+                               button_for, caption_of, expect, expect_equal, js,
+                               read_about_lines, run_filter, set_text, status, units)
 
 CORE_READY = "typeof Module !== 'undefined' && Module.calledRun === true"
 PASTE_REFUSED = "Przeglądarka nie pozwoliła odczytać schowka. Wklej tekst w polu klawiszami Ctrl+V."
@@ -107,19 +107,19 @@ def options_state(p):
                   "document.getElementById(id); return e ? e.checked : null; })")
 
 
-def set_options(p, wanted):
-    """Clicks each option's box, as a user does, until it shows what `wanted` asks."""
-    for option in (JOIN, LINE_START):
-        on = p.eval(f"document.getElementById({js(option)}).checked")
-        if on != (option in wanted):
+def set_options(p, join, line_start):
+    """Clicks each option's box, as a user does, until it shows what is wanted."""
+    for option, wanted in ((JOIN, join), (LINE_START, line_start)):
+        if p.eval(f"document.getElementById({js(option)}).checked") != wanted:
             p.click(f"#{option}")
-            p.wait(f"document.getElementById({js(option)}).checked === {js(option in wanted)}",
+            p.wait(f"document.getElementById({js(option)}).checked === {js(wanted)}",
                    f"{option} clicked")
 
 
-def check_options(p):
+def check_options(p, filter_program):
     """Both options off at first, each inside its Polish label under the window;
-    Format with them as the filter gives; remembered after a reload, the text not."""
+    Format with them gives what the filter gives with -a, -p and -ap, and the
+    plain rule with both off again; remembered after a reload, the text not."""
     expect_equal(options_state(p), [False, False], "the options at first (null: missing)")
     got = p.eval("""(() => {
         const w = document.getElementById('window').getBoundingClientRect();
@@ -134,20 +134,22 @@ def check_options(p):
     expect(got[1][2].startswith("Usuń znaczniki") or "początku" in got[1][2],
            f"caption of the line-start rule: {got[1][2]!r}")
     expect(all(g[3] for g in got), "the options under the window")
-    for name, options, text, result in OPTION_CASES:
-        set_options(p, options)
-        set_text(p, text, 0, 0)
-        p.click(button_for("Format"))
-        p.wait(f"document.getElementById('Memo1').value === {js(result)}",
-               f"{name}: formatted as the filter does")
-    set_options(p, {JOIN})
+    for arguments, join, line_start in [*OPTION_SETS, ("", False, False)]:
+        set_options(p, join, line_start)
+        for name, passage in OPTION_PASSAGES:
+            result = run_filter(filter_program, passage, *([arguments] if arguments else []))
+            set_text(p, passage, 0, 0)
+            p.click(button_for("Format"))
+            p.wait(f"document.getElementById('Memo1').value === {js(result)}",
+                   f"{name}, {arguments or 'no option'}: what the filter gives")
+    set_options(p, True, False)
     set_text(p, "> mój tekst")
     p.navigate(p.eval("location.href"))
     p.wait(CORE_READY, "the core after a reload")
     expect_equal(options_state(p), [True, False], "the options after a reload")
     stored = p.eval(f"localStorage.getItem({js(OPTIONS_STORAGE_KEY)})") or ""
     expect("mój tekst" not in stored, f"the text is stored: {stored!r}")
-    set_options(p, set())
+    set_options(p, False, False)
     p.eval("localStorage.clear()")
 
 
@@ -436,21 +438,21 @@ class Run:
                 except Exception:
                     pass
 
-    def common(self, browser, url, read_clipboard):
+    def common(self, browser, url, filter_program, read_clipboard):
         self.check(browser, url, check_design)
         self.check(browser, url, check_format)
-        self.check(browser, url, check_options)
+        self.check(browser, url, check_options, filter_program)
         self.check(browser, url, check_copy, read_clipboard)
         self.check(browser, url, check_about)
         self.check(browser, url, check_exit)
         self.check(browser, url, check_phone, width=360, height=640)
 
 
-def run_firefox(run, url):
+def run_firefox(run, url, filter_program):
     from firefox_bidi import Firefox
     with AnotherSite() as site:
         with Firefox() as browser:
-            run.common(browser, url, read_by_keyboard)
+            run.common(browser, url, filter_program, read_by_keyboard)
             run.check(browser, url, check_paste_waiting, site.put_on_clipboard,
                       what="paste waiting on the prompt")
             run.check(browser, url, check_paste_refused)
@@ -459,10 +461,10 @@ def run_firefox(run, url):
                       what="paste past the prompt")
 
 
-def run_webkit(run, url):
+def run_webkit(run, url, filter_program):
     from webkit_webdriver import WebKit
     with WebKit() as browser:
-        run.common(browser, url, read_by_keyboard)
+        run.common(browser, url, filter_program, read_by_keyboard)
         run.check(browser, url, check_paste_refused)
         run.check(browser, url, check_webkit_paste_prompt, what="paste through the prompt")
 
@@ -471,6 +473,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("page")
     parser.add_argument("--browser", action="append", choices=["firefox", "webkit"])
+    parser.add_argument("--filter", required=True,
+                        help="the built pryzmol-wertal-cli, which the options must agree with")
     args = parser.parse_args()
     url = "file://" + os.path.abspath(args.page)
     runs = []
@@ -478,7 +482,8 @@ def main():
         run = Run({"firefox": "Firefox ESR", "webkit": "WebKitGTK"}[name])
         runs.append(run)
         try:
-            {"firefox": run_firefox, "webkit": run_webkit}[name](run, url)
+            {"firefox": run_firefox, "webkit": run_webkit}[name](run, url,
+                                                                 os.path.abspath(args.filter))
         except Exception as e:
             run.results.append((f"{run.browser_name}: the browser", False))
             print(f"FAIL  {run.browser_name}: {e}", flush=True)

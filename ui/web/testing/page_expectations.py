@@ -3,13 +3,14 @@ from the page, and the cases every browser's harness puts through it; with
 the few steps on the page's text box that only need a script.
 
 Shared by the Chromium harness (page_test.py) and the Firefox and WebKitGTK
-one (other_browsers_test.py), so that every engine is held to one table.
+one (other_browsers_test.py), so that every engine is held to the same cases.
 Anything here that touches a page needs only `p.eval(expression)`.
 """
 
 import json
 import os
 import re
+import subprocess
 
 REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 
@@ -75,31 +76,43 @@ JOIN = "join-paragraphs"
 LINE_START = "markers-at-line-start-only"
 OPTIONS_STORAGE_KEY = "pryzmol-wertal-options"
 
-# name, options on, text, result: what the filter gives for the same passage
-# with -a, -p or -ap (text/quoted_text_cleaner_test.cc holds the same passages).
-OPTION_CASES = [
-    ("a quoted paragraph joined", {JOIN},
-     "> Cześć Marku,\n>\n> dziękuję za szybką odpowiedź. Przejrzałem dokumenty, które "
-     "przesłałeś\n> wczoraj, i mam kilka uwag do harmonogramu prac na przyszły tydzień.\n>\n"
-     "> Pozdrawiam,\n> Janek\n",
-     "Cześć Marku,\n\ndziękuję za szybką odpowiedź. Przejrzałem dokumenty, które przesłałeś "
-     "wczoraj, i mam kilka uwag do harmonogramu prac na przyszły tydzień.\n\nPozdrawiam,\n"
-     "Janek\n"),
-    ("a signature keeps its lines when joined", {JOIN},
-     "> tekst\n> --\n> Jan\n> Kowalski", "tekst\n--\nJan\nKowalski"),
-    ("a hyphenated word joined without a space", {JOIN}, "> dwu-\n> znaczny", "dwu-znaczny"),
-    ("joining alone removes every marker", {JOIN}, "> x > 0\n> a->b", "x 0 a-b"),
-    ("markers only at the start of a line", {LINE_START},
-     "> a -> b, x > 0 i <b>\n>> > c > d", "a -> b, x > 0 i <b>\nc > d"),
-    ("the start's run keeps its extra spaces", {LINE_START}, ">  kod\n  > wcięty",
-     " kod\n  wcięty"),
-    ("both: markers inside stay and lines join", {JOIN, LINE_START},
-     "> x > 0, więc\n> a -> b\n>> <b>tak</b>", "x > 0, więc a -> b\n<b>tak</b>"),
-    ("both: code 3 goes everywhere", {JOIN, LINE_START}, "\x03> a\x03 b\n> c", "a b c"),
-    # With both off, the window's plain rule: the passage above loses every marker.
-    ("both off: the plain rule", set(), "> x > 0, więc\n> a -> b\n>> <b>tak</b>",
-     "x 0, więc\na -b\n<btak</b"),
+# Passages whose options make a difference, each at least 4 characters long (shorter texts
+# stay in the box untouched, whatever the filter makes of them).
+OPTION_PASSAGES = [
+    ("quoted once, with -> and x > 0 inside",
+     "> Cześć Marku,\n>\n"
+     "> dziękuję za szybką odpowiedź. Przejrzałem dokumenty, które przesłałeś\n"
+     "> wczoraj, i mam kilka uwag do harmonogramu: etap 2 -> etap 3 trzeba\n"
+     "> przesunąć o tydzień, bo x > 0 dni zapasu to za mało.\n>\n> Pozdrawiam,\n> Janek\n"),
+    ("quoted twice, with a list, a URL and a signature",
+     "Jan Kowalski napisał:\n"
+     "> Tak, termin jest realny, ale potrzebujemy jeszcze jednej osoby do\n"
+     "> testów. Zobacz plan:\n> https://example.org/plan\n>\n> Anna Nowak napisała:\n"
+     ">> Czy zdążymy z wdrożeniem do końca miesiąca? Klient pyta o to już\n"
+     ">> drugi raz w tym tygodniu i chce dostać:\n>> - harmonogram,\n>> - listę ryzyk.\n"
+     ">>\n>> -- \n>> Anna Nowak\n>> Dział Wdrożeń"),
+    ("format=flowed",
+     "> Dzień dobry, przesyłam zestawienie za listopad. Proszę zwrócić uwagę \n"
+     "> na pozycję 12, która różni się od poprzedniego miesiąca o więcej niż \n"
+     "> 10%. Wyjaśnienie jest w komentarzu.\n>\n> Pozdrawiam\n> Ola\n"),
+    # Widths are counted in characters: a surrogate pair counts once, as in UTF-8.
+    ("characters outside the BMP in wrapped lines",
+     "> 😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀 Ala ma kota, a kot ma Alę i psa\n"
+     "> 🐕 Burka.\n> Krótko 😀\n> i dalej\n"),
+    ("markers inside lines, code 3",
+     "> a -> b, x > 0 i <b>\n>> > głębiej\x03 tu\nbez znacznika > w środku\n"),
+    ("no markers, a wrapped paragraph",
+     "To jest akapit złamany przez program pocztowy w miejscu, gdzie kolejne\n"
+     "słowo już się nie mieściło, więc wiersze trzeba złączyć.\n"),
 ]
+OPTION_SETS = [("-a", True, False), ("-p", False, True), ("-ap", True, True)]
+
+
+def run_filter(program, text, *arguments):
+    """What the filter (pryzmol-wertal-cli) makes of `text` with `arguments`: the
+    page's options must give the same."""
+    return subprocess.run([program, *arguments], input=text.encode("utf-8"), check=True,
+                          capture_output=True).stdout.decode("utf-8")
 
 
 # --- Steps on the text box that need only a script ----------------------------------
