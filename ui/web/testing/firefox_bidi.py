@@ -132,10 +132,11 @@ class Firefox:
         while self._receive(0.001) is not None:
             pass
 
-    def wait_for_event(self, method, match=lambda p: True, timeout=30.0):
+    def wait_for_event(self, method, match=lambda p: True, timeout=30.0, since=0):
+        """The first event of `method` that matches, from the `since`th event on."""
         def seen():
             self._receive(0.02)
-            return next((p for m, p in self.events if m == method and match(p)), None)
+            return next((p for m, p in self.events[since:] if m == method and match(p)), None)
         return wait_until(seen, method, timeout=timeout, interval=0)
 
     def open(self, url, width=800, height=600):
@@ -174,7 +175,13 @@ class FirefoxPage(BrowserPage):
 
     def perform(self, actions):
         self.browser.call("input.performActions", {"context": self.context, "actions": actions})
-        self.browser.call("input.releaseActions", {"context": self.context})
+        try:
+            self.browser.call("input.releaseActions", {"context": self.context})
+        except BrowserError:
+            # The input closed the page (Koniec in a window a script opened).
+            if self.context in {c["context"] for c in
+                                self.browser.call("browsingContext.getTree")["contexts"]}:
+                raise
 
     def errors(self):
         self.browser.pump()

@@ -21,14 +21,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_page import BrowserError, wait_until  # noqa: E402
 from page_expectations import (BUTTONS, DESIGN, FORMAT_CASES, JOIN, LINE_START,  # noqa: E402
                                OPTION_PASSAGES, OPTION_SETS, OPTIONS_STORAGE_KEY, box,
-                               button_for, caption_of, expect, expect_equal, js,
-                               read_about_lines, run_filter, set_text, status, units)
+                               button_for, caption_of, expect, expect_equal,
+                               expect_touch_layout, js, read_about_lines, run_filter, set_text,
+                               status, touch_layout, units)
 
 CORE_READY = "typeof Module !== 'undefined' && Module.calledRun === true"
 PASTE_REFUSED = "Przeglądarka nie pozwoliła odczytać schowka. Wklej tekst w polu klawiszami Ctrl+V."
-# Lets a Firefox profile read the clipboard without its Paste prompt, which
-# sits in the browser's own window where no input from a test reaches.
-FIREFOX_READ_WITHOUT_PROMPT = {"dom.events.testing.asyncClipboard": True}
+# A second Firefox profile: it reads the clipboard without the Paste prompt,
+# which sits in the browser's own window where no input from a test reaches,
+# and keeps no storage for pages.
+FIREFOX_NO_PROMPT_NO_STORAGE = {"dom.events.testing.asyncClipboard": True,
+                                "dom.storage.enabled": False}
 
 
 def next_frame(p):
@@ -153,6 +156,22 @@ def check_options(p, filter_program):
     p.eval("localStorage.clear()")
 
 
+def check_options_without_storage(p, filter_program):
+    """Where the browser keeps no storage for pages, the options still work, and
+    are off again after a reload."""
+    expect_equal(p.eval("(() => { try { return localStorage === null; } "
+                        "catch { return true; } })()"), True, "storage refused")
+    set_options(p, True, False)
+    name, passage = OPTION_PASSAGES[0]
+    result = run_filter(filter_program, passage, "-a")
+    set_text(p, passage, 0, 0)
+    p.click(button_for("Format"))
+    p.wait(f"document.getElementById('Memo1').value === {js(result)}", f"{name}, -a")
+    p.navigate(p.eval("location.href"))
+    p.wait(CORE_READY, "the core after a reload")
+    expect_equal(options_state(p), [False, False], "the options after a reload")
+
+
 def check_copy(p, read_clipboard):
     """Do schowka selects the whole text and puts it on the clipboard, where a
     paste by the keyboard into a box of the page's own finds it."""
@@ -198,30 +217,27 @@ def check_exit(p):
     expect_equal(box(p), ["> mój tekst", 2, 4], "text after Koniec")
 
 
+def check_exit_opened_by_script(p):
+    """Koniec in a window that a script opened: the window closes."""
+    from firefox_bidi import FirefoxPage
+    browser = p.browser
+    browser.pump()
+    since = len(browser.events)
+    p.eval("(window.open(location.href, '_blank', 'popup'), true)")
+    created = browser.wait_for_event("browsingContext.contextCreated",
+                                     match=lambda e: not e.get("parent"), since=since)["context"]
+    popup = FirefoxPage(browser, created)
+    popup.wait(CORE_READY, "the script-opened page")
+    popup.click(button_for("Exit"))
+    browser.wait_for_event("browsingContext.contextDestroyed",
+                           match=lambda e: e["context"] == created, since=since)
+
+
 def check_phone(p):
-    """A narrow window: the touch layout, every button a fingertip's size, no
-    text under 16 px, nothing sideways, and a tap formats."""
-    got = p.eval("""(() => {
-        const visible = [...document.querySelectorAll(
-            '#window button, #window textarea, #options label, #options input, #status')]
-            .filter(e => e.getClientRects().length);
-        return {width: document.documentElement.clientWidth,
-                scroll: document.scrollingElement.scrollWidth,
-                buttons: [...document.querySelectorAll('#window button')].map(e => {
-                    const r = e.getBoundingClientRect();
-                    return [e.id, r.width, r.height, r.left, r.right]; }),
-                fonts: visible.map(e => [e.id || e.tagName, parseFloat(getComputedStyle(e).fontSize)])};
-    })()""")
+    """A narrow window: the touch layout, as on Chromium's phones, and a tap formats."""
+    got = touch_layout(p)
     expect(got["width"] <= 600, f"the window is not narrow: {got['width']} px")
-    expect(got["scroll"] <= got["width"], f"page scrolls sideways: {got['scroll']} > {got['width']}")
-    for name, width, height, left, right in got["buttons"]:
-        expect(width >= 44 and height >= 44, f"{name} is {width} x {height}")
-        expect(left >= 0 and right <= got["width"], f"{name} at {left}..{right}")
-    small = [f"{name} {size} px" for name, size in got["fonts"] if size < 16]
-    expect(not small, f"text under 16 px: {small}")
-    expect_equal(p.eval("[...document.querySelectorAll('#window button')].map(b => b.textContent)"),
-                 [caption_of(c) for c in sorted(BUTTONS, key=lambda c: c["place"][0])],
-                 "captions in order")
+    expect_touch_layout(got)
     set_text(p, "> Zażółć")
     p.tap(button_for("Format"))
     p.wait("document.getElementById('Memo1').value === 'Zażółć'", "Format by a tap")
@@ -453,12 +469,14 @@ def run_firefox(run, url, filter_program):
     with AnotherSite() as site:
         with Firefox() as browser:
             run.common(browser, url, filter_program, read_by_keyboard)
+            run.check(browser, url, check_exit_opened_by_script)
             run.check(browser, url, check_paste_waiting, site.put_on_clipboard,
                       what="paste waiting on the prompt")
             run.check(browser, url, check_paste_refused)
-        with Firefox(FIREFOX_READ_WITHOUT_PROMPT) as browser:
+        with Firefox(FIREFOX_NO_PROMPT_NO_STORAGE) as browser:
             run.check(browser, url, check_paste, site.put_on_clipboard,
                       what="paste past the prompt")
+            run.check(browser, url, check_options_without_storage, filter_program)
 
 
 def run_webkit(run, url, filter_program):

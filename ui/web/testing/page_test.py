@@ -21,8 +21,9 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, DevToolsError, Page, wait_until  # noqa: E402
 from page_expectations import (BUTTONS, DESIGN, FORMAT_CASES, OPTION_PASSAGES,  # noqa: E402
-                               OPTION_SETS, box, button_for, expect, expect_equal, js,
-                               read_about_lines, run_filter, set_text, status, units)
+                               OPTION_SETS, box, button_for, expect, expect_equal,
+                               expect_touch_layout, js, read_about_lines, run_filter, set_text,
+                               status, touch_layout, units)
 
 CLIPBOARD = ["clipboardReadWrite", "clipboardSanitizedWrite"]
 ALT, CTRL, SHIFT = 1, 2, 8
@@ -261,61 +262,13 @@ def check_big_text(p, origin):
 PHONES = [(320, 568), (360, 640), (412, 915), (640, 360)]
 
 
-def touch_layout(p):
-    return p.eval("""(() => {
-        const box = (e) => { const r = e.getBoundingClientRect();
-                             return [r.left, r.top, r.width, r.height]; };
-        const shown = [...document.body.querySelectorAll('*')]
-            .filter(e => e.getClientRects().length > 0);
-        const holdsText = (e) => e.matches('textarea, button, input:not([type=checkbox])')
-            || [...e.childNodes].some(n => n.nodeType === 3 && n.textContent.trim());
-        const status = document.getElementById('status').getBoundingClientRect();
-        return {
-            width: document.documentElement.clientWidth, height: innerHeight,
-            scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
-            buttons: [...document.querySelectorAll('#window button')].map(b => ({
-                id: b.id, caption: b.textContent, key: b.accessKey, box: box(b),
-                clipped: b.scrollWidth > b.clientWidth || b.scrollHeight > b.clientHeight})),
-            labels: [...document.querySelectorAll('#options label')].map(box),
-            fonts: shown.filter(holdsText)
-                .map(e => [e.id || e.textContent.trim() || e.tagName,
-                           parseFloat(getComputedStyle(e).fontSize)]),
-            sideways: shown.filter(e => { const r = e.getBoundingClientRect();
-                                          return r.left < 0 || r.right > innerWidth; })
-                .map(e => e.id || e.tagName),
-            memo: box(document.getElementById('Memo1')),
-            bottom: status.bottom,
-        };
-    })()""")
-
-
 def check_touch_layout(p, origin):
     """A phone's screen: every button a fingertip's size, text at 16 px, nothing wider than
     the screen, the text box taking the height the rest leaves; then the everyday road by
     taps, with paragraphs joined."""
     got = touch_layout(p)
-    width, height = got["width"], got["height"]
-    expect(got["scroll"][0] <= width, f"the page scrolls sideways: {got['scroll'][0]} > {width}")
-    expect_equal(got["sideways"], [], "elements past the screen's sides")
-    # The design's buttons, captions and access keys, in the design's order (left to right
-    # there), read here in lines from the top.
-    design_order = sorted(BUTTONS, key=lambda c: c["place"][0])
-    shown_order = sorted(got["buttons"], key=lambda b: (round(b["box"][1]), b["box"][0]))
-    expect_equal([(b["id"], b["caption"], b["key"]) for b in shown_order],
-                 [(c["name"], c["caption"].replace("&", ""),
-                   c["caption"][c["caption"].index("&") + 1].lower()) for c in design_order],
-                 "buttons, captions and access keys in order")
-    for b in got["buttons"]:
-        expect(b["box"][2] >= 44 and b["box"][3] >= 44, f"{b['id']} is {b['box'][2:]}")
-        expect(not b["clipped"], f"{b['id']} caption clipped")
-    for label in got["labels"]:
-        expect(label[3] >= 44, f"an option's line is {label[3]} px high")
-    small = [(what, size) for what, size in got["fonts"] if size < 16]
-    expect_equal(small, [], "text under 16 px")
-    # The text box stretches: the page ends at the screen's bottom edge, without a scroll.
-    expect(got["scroll"][1] <= height, f"the page scrolls: {got['scroll'][1]} > {height}")
-    expect(height - 10 <= got["bottom"] <= height, f"the page ends at {got['bottom']} of {height}")
-    expect(got["memo"][3] >= height / 3, f"the text box is {got['memo'][3]} of {height} px high")
+    expect_touch_layout(got)
+    width = got["width"]
 
     # Paste, join, Format and copy, each by a tap.
     name, passage = OPTION_PASSAGES[0]
