@@ -11,7 +11,6 @@ Prints one line per check and a summary; exits 1 when any check fails.
 import argparse
 import http.server
 import os
-import subprocess
 import sys
 import threading
 import time
@@ -40,8 +39,8 @@ def next_frame(p):
     p.eval("new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)))")
 
 
-def ctrl(p, letter, shift=False):
-    p.press(letter, "Control", *(["Shift"] if shift else []))
+def ctrl(p, letter):
+    p.press(letter, "Control")
 
 
 # --- The checks ------------------------------------------------------------------
@@ -294,67 +293,13 @@ def check_paste(p, put_on_clipboard):
         expect_equal(box(p), [text, start, end], f"{name}: Ctrl+Z")
 
 
-class WebKitPrompt:
-    """WebKitGTK's Paste prompt: MiniBrowser's bar over the page, "No" and "Yes"
-    at its right end, answered with the X server's own pointer as a user does.
-    While it waits the engine holds the page's script, so neither the page nor
-    the driver answers: the prompt is seen on the screen instead."""
-
-    BAR_PROBE = (-20, 7)  # from the top right corner of the page's area: the bar's face
-    ANSWERS = {"No": (-141, 31), "Yes": (-50, 31)}
-
-    def __init__(self, p):
-        self.p = p
-        left, top, outer_width, outer_height, inner_height = p.eval(
-            "[screenX, screenY, outerWidth, outerHeight, innerHeight]")
-        # The page's area starts under the browser's tool bar.
-        self.page_left, self.page_top = left, top + outer_height - inner_height
-        self.right = left + outer_width
-
-    def pixel(self, x, y):
-        return subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth",
-                               "8", "txt:-"], capture_output=True, text=True,
-                              check=True).stdout.splitlines()[-1].split()[2]
-
-    def x_click(self, x, y):
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-
-    def press(self, selector):
-        x, y = self.p.centre(selector)
-        self.x_click(self.page_left + x, self.page_top + y)
-
-    def answer(self, selector, answer):
-        """Presses the button, waits for the prompt to cover the top of the page,
-        and answers it."""
-        probe = (self.right + self.BAR_PROBE[0], self.page_top + self.BAR_PROBE[1])
-        page_face = self.pixel(*probe)
-        self.press(selector)
-        wait_until(lambda: self.pixel(*probe) != page_face, "the Paste prompt", interval=0.1)
-        dx, dy = self.ANSWERS[answer]
-        self.x_click(self.right + dx, self.page_top + dy)
-
-
-def x_clipboard(text):
-    """The X clipboard held by another program, offered as a GTK or Qt mail program
-    offers it. (WebKitGTK reads only this type: from a program that offers no more
-    than UTF8_STRING, a read gives an empty text.)"""
-    utf8 = ["-selection", "clipboard", "-t", "text/plain;charset=utf-8"]
-    owner = subprocess.Popen(["xclip", *utf8, "-quiet"], stdin=subprocess.PIPE,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    owner.stdin.write(text.encode())
-    owner.stdin.close()
-    wait_until(lambda: subprocess.run(["xclip", *utf8, "-o"],
-                                      capture_output=True).stdout == text.encode(),
-               "the X clipboard")
-    return owner
-
-
 def check_webkit_paste_prompt(p):
     """Wklej with WebKitGTK's prompt: "No" gives the Polish line and leaves the box
     as it was; "Yes" pastes the other program's text at the caret, CR LF as LF."""
+    from webkit_webdriver import PastePrompt, x_clipboard
     owner = x_clipboard("Żółw\r\n> z innego programu")
     try:
-        prompt = WebKitPrompt(p)
+        prompt = PastePrompt(p)
         set_text(p, "abcdef", 1, 3)
         prompt.answer(button_for("Paste"), "No")
         p.wait(f"document.getElementById('status').textContent === {js(PASTE_REFUSED)}",

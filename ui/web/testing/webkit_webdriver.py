@@ -5,6 +5,9 @@ One browser window, whose page each check loads afresh. Classic WebDriver
 has no log of the page's script errors, so the page gets listeners of its
 own once it has loaded; an error while it loads shows as a page whose
 scripts did not finish (the checks wait for the core to have run).
+
+The browser's Paste prompt and the clipboard of another program are met on
+the X display itself: xdotool's pointer, ImageMagick's import and xclip.
 """
 
 import glob
@@ -158,3 +161,63 @@ class WebKitPage(BrowserPage):
 
     def close(self):
         self.browser.call("POST", "/url", {"url": "about:blank"})
+
+
+class PastePrompt:
+    """WebKitGTK's Paste prompt: MiniBrowser's bar over the page, "No" and "Yes"
+    at its right end, answered with the X server's own pointer as a user does.
+    While it waits the engine holds the page's script, so neither the page nor
+    the driver answers: the prompt is seen on the screen instead."""
+
+    BAR_PROBE = (-20, 7)  # from the top right corner of the page's area: the bar's face
+    ANSWERS = {"No": (-141, 31), "Yes": (-50, 31)}
+
+    def __init__(self, p):
+        self.p = p
+        left, top, outer_width, outer_height, inner_height = p.eval(
+            "[screenX, screenY, outerWidth, outerHeight, innerHeight]")
+        # The page's area starts under the browser's tool bar.
+        self.page_left, self.page_top = left, top + outer_height - inner_height
+        self.right = left + outer_width
+
+    def pixel(self, x, y):
+        return subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth",
+                               "8", "txt:-"], capture_output=True, text=True,
+                              check=True).stdout.splitlines()[-1].split()[2]
+
+    def x_click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+    def press(self, selector):
+        x, y = self.p.centre(selector)
+        self.x_click(self.page_left + x, self.page_top + y)
+
+    def answer(self, selector, answer):
+        """Presses the button, waits for the prompt to cover the top of the page,
+        and answers it."""
+        probe = (self.right + self.BAR_PROBE[0], self.page_top + self.BAR_PROBE[1])
+        page_face = self.pixel(*probe)
+        self.press(selector)
+        wait_until(lambda: self.pixel(*probe) != page_face, "the Paste prompt", interval=0.1)
+        dx, dy = self.ANSWERS[answer]
+        self.x_click(self.right + dx, self.page_top + dy)
+
+
+def x_clipboard(text):
+    """The X clipboard held by another program, offered as a GTK or Qt mail program
+    offers it. (WebKitGTK reads only this type: from a program that offers no more
+    than UTF8_STRING, a read gives an empty text.)"""
+    utf8 = ["-selection", "clipboard", "-t", "text/plain;charset=utf-8"]
+    owner = subprocess.Popen(["xclip", *utf8, "-quiet"], stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        wait_until(lambda: subprocess.run(["xclip", *utf8, "-o"],
+                                          capture_output=True).stdout == text.encode(),
+                   "the X clipboard")
+    except BaseException:
+        owner.kill()
+        owner.wait()
+        raise
+    return owner
