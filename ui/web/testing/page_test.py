@@ -116,6 +116,9 @@ def check_access_keys(p, origin):
     """Alt with each underlined letter presses its button."""
     p.eval("window.pressed = []; for (const b of document.querySelectorAll('#window button')) "
            "b.addEventListener('click', () => pressed.push(b.id));")
+    # Alt+W's read of the clipboard may end after Alt+D has selected the whole
+    # text: with nothing on the clipboard, the paste leaves the box alone then.
+    put_on_clipboard(p, "")
     set_text(p, "> Zażółć")
     order = sorted(BUTTONS, key=lambda c: c["command"] == "About")  # the box goes last
     for c in order:
