@@ -185,7 +185,8 @@ class FirefoxPage(BrowserPage):
 
     def errors(self):
         self.browser.pump()
-        return [f"{p.get('type')}: {p.get('text')}" for m, p in self.browser.events[self.first_event:]
+        return [f"{p.get('type')}: {p.get('text')}"
+                for m, p in self.browser.events[self.first_event:]
                 if m == "log.entryAdded" and p.get("level") == "error"
                 and p.get("source", {}).get("context") == self.context]
 

@@ -25,7 +25,8 @@ from page_expectations import (BUTTONS, DESIGN, FORMAT_CASES, JOIN, LINE_START, 
                                status, touch_layout, units)
 
 CORE_READY = "typeof Module !== 'undefined' && Module.calledRun === true"
-PASTE_REFUSED = "Przeglądarka nie pozwoliła odczytać schowka. Wklej tekst w polu klawiszami Ctrl+V."
+PASTE_REFUSED = ("Przeglądarka nie pozwoliła odczytać schowka. "
+                 "Wklej tekst w polu klawiszami Ctrl+V.")
 # A second Firefox profile: it reads the clipboard without the Paste prompt,
 # which sits in the browser's own window where no input from a test reaches,
 # and keeps no storage for pages.
