@@ -17,6 +17,10 @@ namespace {
 std::unique_ptr<char16_t[]> input;
 std::optional<std::u16string> result;
 
+// The page's two options, as bits of pw_format's second argument.
+constexpr int kJoinParagraphs = 1;
+constexpr int kMarkersAtLineStartOnly = 2;
+
 }  // namespace
 
 extern "C" {
@@ -30,8 +34,11 @@ EMSCRIPTEN_KEEPALIVE char16_t* pw_input_buffer(std::size_t units) {
 
 // 1 when the text box is to be replaced, with the result at pw_result_data()
 // for pw_result_units() units; 0 when it stays as it is.
-EMSCRIPTEN_KEEPALIVE int pw_format(std::size_t units) {
-  result = pryzmol::ui::FormattedText(std::u16string_view(input.get(), units));
+EMSCRIPTEN_KEEPALIVE int pw_format(std::size_t units, int options) {
+  result = pryzmol::ui::FormattedText(
+      std::u16string_view(input.get(), units),
+      {.join_paragraphs = (options & kJoinParagraphs) != 0,
+       .markers_at_line_start_only = (options & kMarkersAtLineStartOnly) != 0});
   return result ? 1 : 0;
 }
 

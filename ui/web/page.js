@@ -9,6 +9,8 @@ var Module = (() => {
   const status = document.getElementById('status');
   const about = document.getElementById('about');
   const desk = document.getElementById('desk');
+  const joinParagraphs = document.getElementById('join-paragraphs');
+  const markersAtLineStartOnly = document.getElementById('markers-at-line-start-only');
 
   const messages = {
     pasteRefused:
@@ -47,8 +49,13 @@ var Module = (() => {
     }
   }
 
+  // The options as pw_format takes them (format_bridge.cc).
+  function optionBits() {
+    return (joinParagraphs.checked ? 1 : 0) | (markersAtLineStartOnly.checked ? 2 : 0);
+  }
+
   // The core's answer for `text`: the new text, or null to leave the box as it is.
-  function formatted(text) {
+  function formatted(text, options) {
     const length = text.length;
     const at = core._pw_input_buffer(length);
     try {
@@ -56,7 +63,7 @@ var Module = (() => {
       // Views are taken after every call that may grow the memory.
       const units = new Uint16Array(core.HEAPU16.buffer, at, length);
       for (let i = 0; i < length; i++) units[i] = text.charCodeAt(i);
-      if (!core._pw_format(length)) return null;
+      if (!core._pw_format(length, options)) return null;
       const result = core._pw_result_data();
       return fromUnits(new Uint16Array(core.HEAPU16.buffer, result, core._pw_result_units()));
     } finally {
@@ -75,8 +82,8 @@ var Module = (() => {
   let undone = [];
   // Each edit keeps two texts alive; the oldest go once they pass four times
   // the text's length and 2 million characters, the last edit always stays.
-  function keepWithinBound() {
-    const bound = Math.max(2e6, 4 * memo.value.length);
+  function keepWithinBound(length) {
+    const bound = Math.max(2e6, 4 * length);
     let kept = 0;
     for (let i = edits.length - 1; i >= 0; i--) {
       kept += edits[i].before.text.length + edits[i].after.text.length;
@@ -90,25 +97,31 @@ var Module = (() => {
     memo.value = state.text;
     memo.setSelectionRange(state.start, state.end);
   }
-  // Replaces [start, end) of the text with `text`, the caret after it.
-  function edit(start, end, text) {
-    // As the text area itself would keep it, so that the step knows the text
-    // and caret that the box will really hold.
-    text = text.replace(/\r\n?/g, '\n');
-    const value = memo.value;
-    const before = { text: value, start: memo.selectionStart, end: memo.selectionEnd };
-    const caret = start + text.length;
-    const whole = start === 0 && end === value.length;
-    const after = {
-      text: whole ? text : value.slice(0, start) + text + value.slice(end),
-      start: caret,
-      end: caret,
-    };
+  // Puts `after` (text and selection) in the box as one step of the history.
+  // The caller has read the box's text for `before` already: on a big text
+  // every further pass over it is felt.
+  function apply(before, after) {
     memo.focus();
     show(after);
     edits.push({ before, after });
     undone = [];
-    keepWithinBound();
+    keepWithinBound(after.text.length);
+  }
+  function boxState(text) {
+    return { text, start: memo.selectionStart, end: memo.selectionEnd };
+  }
+  // Replaces [start, end) of the text with `text`, the caret after it.
+  function insert(start, end, text) {
+    // As the text area itself would keep it, so that the step knows the text
+    // and caret that the box will really hold.
+    text = text.replace(/\r\n?/g, '\n');
+    const value = memo.value;
+    const caret = start + text.length;
+    apply(boxState(value), {
+      text: value.slice(0, start) + text + value.slice(end),
+      start: caret,
+      end: caret,
+    });
   }
   // Takes back (or, with redo, does again) the last button's edit when the
   // box holds exactly what it left there; says whether it did.
@@ -138,16 +151,18 @@ var Module = (() => {
 
   async function formatCommand() {
     if (!core) await whenCoreReady;
+    const text = memo.value;
     let result;
     try {
-      result = formatted(memo.value);
+      result = formatted(text, optionBits());
     } catch {
       say(messages.outOfMemory);
       return;
     }
     say('');
     if (result === null) return; // text, caret and selection stay as they are
-    edit(0, memo.value.length, result);
+    // A text area's text has LF line ends only, and the core keeps them.
+    apply(boxState(text), { text: result, start: result.length, end: result.length });
   }
 
   async function pasteCommand() {
@@ -160,7 +175,7 @@ var Module = (() => {
       return;
     }
     say('');
-    if (text !== '') edit(memo.selectionStart, memo.selectionEnd, text);
+    if (text !== '') insert(memo.selectionStart, memo.selectionEnd, text);
   }
 
   async function copyCommand() {
@@ -203,17 +218,40 @@ var Module = (() => {
     button.addEventListener('click', () => commands[button.dataset.command]());
   }
 
-  // On a screen narrower than the window the whole window shrinks to its
-  // width, places and proportions kept, instead of running off the side.
-  const designWidth = parseFloat(
-    getComputedStyle(document.documentElement).getPropertyValue('--client-width'),
-  );
-  function fitWidth() {
-    const room = document.documentElement.clientWidth - 16;
-    desk.style.zoom = room < designWidth ? String(room / designWidth) : '';
+  // The options stay as the user left them, where the browser lets the page
+  // keep them: only the two ticks, never the text. A browser that refuses
+  // storage throws, and the page goes on with what is ticked.
+  const optionsKey = 'pryzmol-wertal-options';
+  const optionBoxes = [joinParagraphs, markersAtLineStartOnly];
+  try {
+    const kept = JSON.parse(localStorage.getItem(optionsKey));
+    for (const box of optionBoxes) box.checked = kept?.[box.id] === true;
+  } catch {
+    // Nothing kept, or no storage: both off.
   }
-  window.addEventListener('resize', fitWidth);
-  fitWidth();
+  for (const box of optionBoxes) {
+    box.addEventListener('change', () => {
+      const kept = {};
+      for (const each of optionBoxes) kept[each.id] = each.checked;
+      try {
+        localStorage.setItem(optionsKey, JSON.stringify(kept));
+      } catch {
+        // Not kept: the ticks hold until the page is closed.
+      }
+    });
+  }
+
+  // An on-screen keyboard covers the bottom of the page without making the
+  // page smaller in every browser; the visual viewport says what is left, so
+  // that the touch layout keeps the text box and the buttons above it.
+  const viewport = window.visualViewport;
+  if (viewport) {
+    const fitVisible = () => {
+      desk.style.setProperty('--visible-height', `${viewport.height * viewport.scale}px`);
+    };
+    viewport.addEventListener('resize', fitVisible);
+    fitVisible();
+  }
   memo.focus();
 
   // The core's WebAssembly, from the page itself: the loader fetches nothing.

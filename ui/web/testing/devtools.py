@@ -137,7 +137,7 @@ class Browser:
         return self.call("Target.createBrowserContext", {"disposeOnDetach": True})[
             "browserContextId"]
 
-    def open(self, url, context=None, width=800, height=600, mobile=False):
+    def open(self, url, context=None, width=800, height=600, mobile=False, scale=1):
         params = {"url": "about:blank"}
         if context:
             params["browserContextId"] = context
@@ -151,7 +151,7 @@ class Browser:
         # interface wants a focused document.
         self.call("Emulation.setFocusEmulationEnabled", {"enabled": True}, session)
         self.call("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile},
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile},
                   session)
         if mobile:
             self.call("Emulation.setTouchEmulationEnabled",

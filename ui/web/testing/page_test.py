@@ -3,7 +3,7 @@
 DevTools protocol, with the page opened from file:// and from a local HTTP
 server on 127.0.0.1.
 
-    page_test.py PAGE [--screenshot PNG]
+    page_test.py PAGE --filter PRYZMOL_WERTAL_CLI [--screenshot PNG] [--phone-screenshot PNG]
 
 Prints one line per check and a summary; exits 1 when any check fails.
 """
@@ -20,79 +20,16 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, DevToolsError, Page, wait_until  # noqa: E402
+from page_expectations import (BUTTONS, DESIGN, FORMAT_CASES, OPTION_PASSAGES,  # noqa: E402
+                               OPTION_SETS, box, button_for, expect, expect_equal,
+                               expect_touch_layout, js, read_about_lines, run_filter, set_text,
+                               status, touch_layout, units)
 
-REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 CLIPBOARD = ["clipboardReadWrite", "clipboardSanitizedWrite"]
 ALT, CTRL, SHIFT = 1, 2, 8
 
 
-# --- What the page must show, read from the sources, not from the page ------
-
-def read_design():
-    """The shared window design, from ui/main_window_design.h itself."""
-    with open(os.path.join(REPOSITORY, "ui", "main_window_design.h"), encoding="utf-8") as f:
-        header = f.read()
-    number = lambda name: int(re.search(rf"\.{name} = (\d+)", header).group(1))
-    controls = []
-    for m in re.finditer(r'\{"(\w+)", ControlKind::k(\w+), \{(\d+), (\d+), (\d+), (\d+)\}, '
-                         r'"([^"]*)", (\d+), Command::k(\w+)\}', header):
-        name, kind, left, top, width, height, caption, tab, command = m.groups()
-        controls.append({"name": name, "kind": kind, "place": [int(left), int(top), int(width),
-                                                                 int(height)],
-                         "caption": caption, "tab": int(tab), "command": command})
-    assert len(controls) == 6, controls
-    face = re.search(r'\.face = "([^"]+)"', header).group(1)
-    caption = re.search(r'\.caption = "((?:[^"\\]|\\.)*)"', header).group(1).replace('\\"', '"')
-    return {"caption": caption, "width": number("client_width"), "height": number("client_height"),
-            "font_px": number("pixel_height"), "face": face, "controls": controls}
-
-
-def read_about_lines():
-    with open(os.path.join(REPOSITORY, "CMakeLists.txt"), encoding="utf-8") as f:
-        cmake = f.read()
-    email = re.search(r'set\(PW_AUTHOR_EMAIL "([^"]*)"', cmake).group(1)
-    web = re.search(r'set\(PW_AUTHOR_WEB "([^"]*)"', cmake).group(1)
-    return ["Autorem programu jest Mrowik", f"Email: {email}", f"Strona www: {web}"]
-
-
-DESIGN = read_design()
-BUTTONS = [c for c in DESIGN["controls"] if c["kind"] == "Button"]
-
-
-def button_for(command):
-    return "#" + next(c["name"] for c in BUTTONS if c["command"] == command)
-
-
 # --- Helpers on a page ---------------------------------------------------------
-
-def js(value):
-    return json.dumps(value)
-
-
-def units(text):
-    """Length in UTF-16 code units, as the page counts, lone surrogates included."""
-    return len(text.encode("utf-16-le", "surrogatepass")) // 2
-
-
-def set_text(p, text, start=None, end=None):
-    """Puts text in the box, with [start, end) selected (the caret at start when
-    end is None, at the end when both are)."""
-    if start is None:
-        start = end = units(text)
-    if end is None:
-        end = start
-    p.eval(f"(() => {{ const m = document.getElementById('Memo1'); m.value = {js(text)}; "
-           f"m.focus(); m.setSelectionRange({start}, {end}); }})()")
-
-
-def box(p):
-    return p.eval("(() => { const m = document.getElementById('Memo1'); "
-                  "return [m.value, m.selectionStart, m.selectionEnd]; })()")
-
-
-def status(p):
-    return p.eval("document.getElementById('status').textContent")
-
 
 def put_on_clipboard(p, text):
     p.eval(f"navigator.clipboard.writeText({js(text)})", await_promise=True)
@@ -114,16 +51,6 @@ def alt_key(p, letter):
                                       "unmodifiedText": letter, "text": ""})
     p.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": letter, "code": f"Key{upper}",
                                       "windowsVirtualKeyCode": ord(upper), "modifiers": ALT})
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def expect_equal(actual, wanted, what):
-    if actual != wanted:
-        raise AssertionError(f"{what}: got {actual!r}, wanted {wanted!r}")
 
 
 def mail_like(characters):
@@ -189,6 +116,9 @@ def check_access_keys(p, origin):
     """Alt with each underlined letter presses its button."""
     p.eval("window.pressed = []; for (const b of document.querySelectorAll('#window button')) "
            "b.addEventListener('click', () => pressed.push(b.id));")
+    # Alt+W's read of the clipboard may end after Alt+D has selected the whole
+    # text: with nothing on the clipboard, the paste leaves the box alone then.
+    put_on_clipboard(p, "")
     set_text(p, "> Zażółć")
     order = sorted(BUTTONS, key=lambda c: c["command"] == "About")  # the box goes last
     for c in order:
@@ -196,21 +126,6 @@ def check_access_keys(p, origin):
     expect_equal(p.eval("pressed"), [c["name"] for c in order], "buttons pressed by Alt+letter")
     p.wait("document.getElementById('about').open", "the About box after Alt+O")
     expect_equal(box(p)[0][:6], "Zażółć", "text after Alt+F")
-
-
-FORMAT_CASES = [
-    # name, text, selection, result (None: untouched, with its selection)
-    ("quote levels", "> > ala\n>> ma kota\n> koniec", (0, 0), "ala\nma kota\nkoniec"),
-    ("Polish letters", "> Zażółć gęślą jaźń\n> ŻÓŁW", (3, 3), "Zażółć gęślą jaźń\nŻÓŁW"),
-    ("code 3 and one space only", "a\x03b>  c -> d", (0, 0), "ab c -d"),
-    ("all of it removed", ">>>>", (1, 3), ""),
-    ("three characters", ">ab", (1, 2), None),
-    ("three characters, one a surrogate pair", "😀>x", (0, 2), None),
-    ("four characters with a surrogate pair", "😀> xy", (0, 0), "😀xy"),
-    ("nothing to remove", "Bez cytatu, tylko tekst.", (4, 10), None),
-    ("byte order mark kept", "\ufeff> abc", (0, 0), "\ufeffabc"),
-    ("lone surrogate kept", "\ud800> abc\udfff", (0, 0), "\ud800abc\udfff"),
-]
 
 
 def check_format(p, origin):
@@ -346,29 +261,153 @@ def check_big_text(p, origin):
     return f"{seconds:.1f} s"
 
 
-def check_phone(p, origin):
-    """A 360 x 640 phone: the whole window fits the width, in the design's proportions,
-    and a tap presses a button."""
-    width = p.eval("document.documentElement.clientWidth")
+# Phones in portrait and landscape, the narrowest first.
+PHONES = [(320, 568), (360, 640), (412, 915), (640, 360)]
+
+
+def check_touch_layout(p, origin):
+    """A phone's screen: every button a fingertip's size, text at 16 px, nothing wider than
+    the screen, the text box taking the height the rest leaves; then the everyday road by
+    taps, with paragraphs joined."""
+    got = touch_layout(p)
+    expect_touch_layout(got)
+    width = got["width"]
+
+    # Paste, join, Format and copy, each by a tap.
+    name, passage = OPTION_PASSAGES[0]
+    joined = filtered(passage, "-a")
+    put_on_clipboard(p, passage)
+    p.tap("label:has(#join-paragraphs)")
+    p.wait("document.getElementById('join-paragraphs').checked", "the option ticked by a tap")
+    p.tap(button_for("Paste"))
+    p.wait(f"document.getElementById('Memo1').value === {js(passage)}", "pasted by a tap")
+    p.tap(button_for("Format"))
+    p.wait(f"document.getElementById('Memo1').value === {js(joined)}", "joined by a tap")
+    put_on_clipboard(p, "stare")
+    p.tap(button_for("Copy"))
+    wait_until(lambda: clipboard(p) == joined, "the joined text copied by a tap")
+
+    # The About box: on the screen, its text at 16 px, its OK a fingertip's size.
+    p.tap(button_for("About"))
+    p.wait("document.getElementById('about').open", "the About box by a tap")
+    about = p.eval("""(() => {
+        const box = document.getElementById('about').getBoundingClientRect();
+        const ok = document.getElementById('about-ok').getBoundingClientRect();
+        return {box: [box.left, box.right], ok: [ok.width, ok.height],
+                fonts: [...document.querySelectorAll('#about, #about *')]
+                    .map(e => parseFloat(getComputedStyle(e).fontSize))};
+    })()""")
+    expect(about["box"][0] >= 0 and about["box"][1] <= width, f"About box at {about['box']}")
+    expect(about["ok"][0] >= 44 and about["ok"][1] >= 44, f"About's OK is {about['ok']}")
+    expect(min(about["fonts"]) >= 16, f"About's text at {min(about['fonts'])} px")
+    p.tap("#about-ok")
+    p.wait("!document.getElementById('about').open", "the About box closed by a tap")
+
+
+# --- The two options ---------------------------------------------------------------
+
+FILTER = None  # the built pryzmol-wertal-cli, from the command line
+
+def filtered(text, *arguments):
+    return run_filter(FILTER, text, *arguments)
+
+
+def tick(p, join, line_start):
+    for selector, wanted in (("#join-paragraphs", join), ("#markers-at-line-start-only", line_start)):
+        if p.eval(f"document.querySelector({js(selector)}).checked") != wanted:
+            p.click(selector)
+            p.wait(f"document.querySelector({js(selector)}).checked === {js(wanted)}",
+                   f"{selector} {'ticked' if wanted else 'cleared'}")
+
+
+def format_with_button(p, text):
+    """Format on `text`; the box's text once it has changed, or after a frame when the
+    core leaves it."""
+    set_text(p, text, 0, 0)
+    p.click(button_for("Format"))
+    p.eval("new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)))", True)
+    return box(p)[0]
+
+
+def check_options(p, origin):
+    """The options under the window, off at first; with them, Format gives what the filter
+    gives with -a, -p and -ap; cleared again, the plain rule."""
     got = p.eval("""(() => {
         const w = document.getElementById('window').getBoundingClientRect();
-        return {left: w.left, right: w.right, width: w.width,
-                scroll: document.scrollingElement.scrollWidth,
-                controls: [...document.querySelectorAll('#window .control')].map(e => {
-                    const r = e.getBoundingClientRect();
-                    return [e.id, r.left - w.left, r.top - w.top, r.width, r.height]; })};
+        const o = document.getElementById('options');
+        return {below: o.getBoundingClientRect().top >= w.bottom,
+                status_below: document.getElementById('status').getBoundingClientRect().top
+                              >= w.bottom,
+                after_window: document.getElementById('window').nextElementSibling === o,
+                captions: [...o.querySelectorAll('label')].map(l => [l.textContent.trim(),
+                                                                    l.querySelector('input').id]),
+                ticked: [...o.querySelectorAll('input')].map(i => i.checked)};
     })()""")
-    expect(got["left"] >= 0 and got["right"] <= width, f"window {got['left']}..{got['right']}")
-    expect(got["scroll"] <= width, f"page scrolls sideways: {got['scroll']} > {width}")
-    scale = got["width"] / DESIGN["width"]
-    expect(0.8 < scale < 1, f"scale {scale}")
-    places = {c["name"]: c["place"] for c in DESIGN["controls"]}
-    for name, *place in got["controls"]:
-        for have, want in zip(place, places[name]):
-            expect(abs(have - want * scale) <= 1, f"{name} on the phone: {place} vs {places[name]}")
-    set_text(p, "> Zażółć")
-    p.tap(button_for("Format"))
-    p.wait("document.getElementById('Memo1').value === 'Zażółć'", "Format by a tap")
+    expect(got["below"] and got["status_below"] and got["after_window"],
+           f"options and status under the window: {got}")
+    expect_equal(got["captions"], [["Złącz akapity", "join-paragraphs"],
+                                   ["Usuń znaczniki tylko na początku wiersza",
+                                    "markers-at-line-start-only"]], "options")
+    expect_equal(got["ticked"], [False, False], "options at first")
+    for arguments, join, line_start in OPTION_SETS:
+        tick(p, join, line_start)
+        for name, passage in OPTION_PASSAGES:
+            expect_equal(format_with_button(p, passage), filtered(passage, arguments),
+                         f"{name}, {arguments}")
+    tick(p, False, False)
+    for name, passage in OPTION_PASSAGES:
+        expect_equal(format_with_button(p, passage), filtered(passage), f"{name}, no option")
+
+
+def options_kept(p):
+    return p.eval("localStorage.getItem('pryzmol-wertal-options')")
+
+
+def check_options_kept(p, origin):
+    """The options outlast a reload and open in a new tab as left; the text does not."""
+    tick(p, True, False)
+    set_text(p, "> mój tekst")
+    expect_equal(json.loads(options_kept(p)),
+                 {"join-paragraphs": True, "markers-at-line-start-only": False}, "kept")
+    p.navigate(p.url)
+    p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core again")
+    ticks = "[...document.querySelectorAll('#options input')].map(i => i.checked)"
+    expect_equal(p.eval(ticks), [True, False], "options after a reload")
+    expect_equal(box(p)[0], "", "text after a reload")
+    tick(p, False, True)
+    other = p.browser.open(p.url, p.context)
+    other.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core in a new tab")
+    expect_equal(other.eval(ticks), [False, True], "options in a new tab")
+    expect_equal(format_with_button(other, "> a -> b\n"), "a -> b\n", "Format in the new tab")
+    other.close()
+
+
+# What a browser does where it keeps nothing for the page: the storage itself throws
+# (cookies blocked), or every read and write does (storage turned off, or full).
+STORAGE_REFUSALS = {
+    "no storage": "Object.defineProperty(window, 'localStorage', { get() { "
+                  "throw new DOMException('Access is denied', 'SecurityError'); } });",
+    "storage that throws": "for (const name of ['getItem', 'setItem']) "
+                           "Storage.prototype[name] = function () { "
+                           "throw new DOMException('The quota has been exceeded', "
+                           "'QuotaExceededError'); };",
+}
+
+
+def check_options_without_storage(p, origin):
+    """Where the browser keeps nothing, the page loads without an error and the options
+    work until it closes."""
+    for refusal, script in STORAGE_REFUSALS.items():
+        added = p.call("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+        p.navigate(p.url)
+        p.wait("typeof Module !== 'undefined' && Module.calledRun === true", f"{refusal}: core")
+        expect_equal(p.eval("[...document.querySelectorAll('#options input')].map(i => i.checked)"),
+                     [False, False], f"{refusal}: options at first")
+        tick(p, True, True)
+        passage = OPTION_PASSAGES[0][1]
+        expect_equal(format_with_button(p, passage), filtered(passage, "-ap"),
+                     f"{refusal}: Format with both options")
+        p.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
 
 
 def check_colours(p, origin):
@@ -395,24 +434,34 @@ def check_policy(p, origin):
 # --- The run ---------------------------------------------------------------------
 
 class Run:
-    def __init__(self, browser):
+    def __init__(self, browser, only=None):
         self.browser = browser
-        self.granted = browser.new_context()
-        browser.call("Browser.grantPermissions",
-                     {"permissions": CLIPBOARD, "browserContextId": self.granted})
-        self.refused = browser.new_context()
-        for name in ("clipboard-read", "clipboard-write"):
-            browser.call("Browser.setPermission", {"permission": {"name": name},
-                                                   "setting": "denied",
-                                                   "browserContextId": self.refused})
+        self.only = re.compile(only) if only else None
         self.results = []
 
-    def check(self, origin, url, check, permissions=True, private=True, **view):
-        name = f"{origin}: {check.__name__[len('check_'):]}"
-        context = self.granted if permissions else self.refused
+    def context(self, permissions):
+        """A browser context of the check's own, with nothing kept from another check,
+        the clipboard granted or refused."""
+        context = self.browser.new_context()
+        if permissions:
+            self.browser.call("Browser.grantPermissions",
+                              {"permissions": CLIPBOARD, "browserContextId": context})
+        else:
+            for name in ("clipboard-read", "clipboard-write"):
+                self.browser.call("Browser.setPermission",
+                                  {"permission": {"name": name}, "setting": "denied",
+                                   "browserContextId": context})
+        return context
+
+    def check(self, origin, url, check, permissions=True, private=True, label="", **view):
+        name = f"{origin}: {check.__name__[len('check_'):]}{label}"
+        if self.only and not self.only.search(name):
+            return
+        context = self.context(permissions)
         started = time.monotonic()
         try:
             p = self.browser.open(url, context, **view)
+            p.url, p.context = url, context
             p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core")
             note = check(p, origin)
             if private:
@@ -426,14 +475,32 @@ class Run:
             print(f"FAIL  {name}: {e}", flush=True)
             if not isinstance(e, (AssertionError, DevToolsError)):
                 traceback.print_exc()
+        finally:
+            try:
+                self.browser.call("Target.disposeBrowserContext", {"browserContextId": context})
+            except DevToolsError:
+                pass
 
     def private(self, p, url):
         """No request but the page itself, nothing stored, no error on the console."""
         requests = [e["request"]["url"] for e in p.events("Network.requestWillBeSent")]
-        expect_equal(requests, [url], "requests")
+        expect(requests and set(requests) == {url}, f"requests: {requests}")
         expect_equal(p.call("Network.getCookies")["cookies"], [], "cookies")
-        expect_equal(p.eval("[localStorage.length, sessionStorage.length, document.cookie]"),
-                     [0, 0, ""], "storage")
+        expect_equal(p.eval("document.cookie"), "", "cookie")
+        # The options alone, under their own key, where the browser keeps anything.
+        stored = p.eval("""(() => {
+            try {
+                const kept = Object.keys(localStorage).map(k => [k, localStorage.getItem(k)]);
+                return [kept, sessionStorage.length];
+            } catch { return [[], 0]; }
+        })()""")
+        expect_equal(stored[1], 0, "session storage")
+        for key, value in stored[0]:
+            expect_equal(key, "pryzmol-wertal-options", "key in storage")
+            expect_equal(sorted(json.loads(value)), ["join-paragraphs", "markers-at-line-start-only"],
+                         "the options' names in storage")
+            expect(all(v in (True, False) for v in json.loads(value).values()),
+                   f"only ticks in storage: {value}")
         errors = [e["entry"]["text"] for e in p.events("Log.entryAdded")
                   if e["entry"]["level"] == "error"]
         errors += [e["exceptionDetails"]["text"] for e in p.events("Runtime.exceptionThrown")]
@@ -453,7 +520,8 @@ def serve(folder):
 
 
 def screenshot(browser, url, path):
-    p = browser.open(url, width=440, height=330)
+    # Wide enough for the designed window: a narrower one gets the touch layout.
+    p = browser.open(url)
     p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core")
     set_text(p, "> > Czy spotkanie w środę jest aktualne?\n>> Tak, o 10:00 w sali 3.\n"
              "> Dziękuję, będę punktualnie.\n\nPozdrawiam serdecznie,\nŁucja", 0, 0)
@@ -468,12 +536,30 @@ def screenshot(browser, url, path):
     p.close()
 
 
+def phone_screenshot(browser, url, path):
+    """The touch layout on a 360 x 640 phone at three device pixels to the CSS pixel."""
+    p = browser.open(url, width=360, height=640, mobile=True, scale=3)
+    p.wait("typeof Module !== 'undefined' && Module.calledRun === true", "the core")
+    set_text(p, OPTION_PASSAGES[0][1], 0, 0)
+    p.eval("document.activeElement.blur()")
+    shot = p.call("Page.captureScreenshot", {"format": "png"})
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    p.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("page")
+    parser.add_argument("--filter", required=True,
+                        help="the built pryzmol-wertal-cli, which the options are checked against")
     parser.add_argument("--screenshot")
+    parser.add_argument("--phone-screenshot")
+    parser.add_argument("--only", help="only the checks whose names this expression finds")
     args = parser.parse_args()
     page = os.path.abspath(args.page)
+    global FILTER
+    FILTER = os.path.abspath(args.filter)
     server, port = serve(os.path.dirname(page))
     origins = [("file", "file://" + page),
                ("http", f"http://127.0.0.1:{port}/{os.path.basename(page)}")]
@@ -481,7 +567,9 @@ def main():
         with Browser() as browser:
             if args.screenshot:
                 screenshot(browser, origins[0][1], args.screenshot)
-            run = Run(browser)
+            if args.phone_screenshot:
+                phone_screenshot(browser, origins[0][1], args.phone_screenshot)
+            run = Run(browser, args.only)
             for origin, url in origins:
                 run.check(origin, url, check_design)
                 run.check(origin, url, check_access_keys)
@@ -493,7 +581,12 @@ def main():
                 run.check(origin, url, check_copy_refused, permissions=False)
                 run.check(origin, url, check_about)
                 run.check(origin, url, check_exit, private=False)
-                run.check(origin, url, check_phone, width=360, height=640, mobile=True)
+                for width, height in PHONES:
+                    run.check(origin, url, check_touch_layout, label=f" {width} x {height}",
+                              width=width, height=height, mobile=True, scale=3)
+                run.check(origin, url, check_options)
+                run.check(origin, url, check_options_kept)
+                run.check(origin, url, check_options_without_storage)
                 run.check(origin, url, check_colours)
                 run.check(origin, url, check_policy, private=False)
             # Once is enough for the big text: the origin does not change its road.
