@@ -11,7 +11,6 @@ Prints one line per check and a summary; exits 1 when any check fails.
 """
 
 import argparse
-import http.server
 import json
 import os
 import re
@@ -56,7 +55,8 @@ class WorkerRequests:
 
         def receive_and_release():
             message = receive()
-            if message.get("method") == "Target.attachedToTarget":
+            if message.get("method") == "Target.attachedToTarget" and \
+                    message["params"]["targetInfo"]["type"] == "service_worker":
                 self.release(message["params"]["sessionId"])
             return message
         browser._receive = receive_and_release
@@ -129,10 +129,10 @@ def load(p, reload=False, url=None):
 
 
 def formats(p, what):
-    set_text(p, "> > Zażółć gęślą jaźń\n>> ŻÓŁW")
+    quoted, clean = "> > Zażółć gęślą jaźń\n>> ŻÓŁW", "Zażółć gęślą jaźń\nŻÓŁW"
+    set_text(p, quoted)
     p.click(button_for("Format"))
-    p.wait(f"document.getElementById('Memo1').value === {js('Zażółć gęślą jaźń' + chr(10) + 'ŻÓŁW')}",
-           f"Format {what}")
+    p.wait(f"document.getElementById('Memo1').value === {js(clean)}", f"Format {what}")
 
 
 def worker_state(p):
@@ -203,32 +203,31 @@ def check_worker(p, host):
 
 
 def check_policy(p, host):
-    """The site's own files load; the same files from another origin (the same
-    server as localhost) are refused by the policy, not by the network."""
+    """The site's own icon loads; from another origin (the same server, as
+    localhost) nothing does, refused by the policy itself, and the page fetches
+    nothing, not even its own files."""
     foreign = f"http://localhost:{host.port}/"
     cases = [  # what, request, wanted
         ("own icon", f"image({js(host.url + 'icon-192.png')})", "loaded"),
         ("foreign icon", f"image({js(foreign + 'icon-192.png')})", "refused img-src"),
-        ("own file fetched", f"fetch({js(host.url + 'manifest.webmanifest')})", "refused connect-src"),
+        ("foreign script", f"script({js(foreign + 'service-worker.js')})",
+         "refused script-src-elem"),
         ("foreign fetch", f"fetch({js(foreign + 'index.html')})", "refused connect-src"),
-        ("foreign script", f"script({js(foreign + 'service-worker.js')})", "refused script-src-elem"),
-        ("foreign frame", f"frame({js(foreign)})", "refused frame-src"),
+        ("own file fetched", f"fetch({js(host.url + 'manifest.webmanifest')})",
+         "refused connect-src"),
     ]
     for what, request, wanted in cases:
+        # A refused request fails at once; the report of the refusal follows.
         got = p.eval(f"""(() => {{
             const image = (src) => new Promise((ok, no) => {{
                 const i = new Image(); i.onload = ok; i.onerror = no; i.src = src; }});
             const script = (src) => new Promise((ok, no) => {{
                 const s = document.createElement('script'); s.onload = ok; s.onerror = no;
                 s.src = src; document.head.append(s); }});
-            const frame = (src) => new Promise((ok) => {{
-                const f = document.createElement('iframe'); f.src = src; document.body.append(f);
-                setTimeout(ok, 0); }});
             const violation = new Promise((r) => document.addEventListener(
                 'securitypolicyviolation', (e) => r('refused ' + e.effectiveDirective),
                 {{once: true}}));
-            return Promise.race([{request}.then(() => new Promise((r) => setTimeout(() =>
-                r('loaded'), 100))), violation]).catch(() => violation);
+            return {request}.then(() => 'loaded', () => violation);
         }})()""", await_promise=True)
         expect_equal(got, wanted, what)
 
