@@ -45,10 +45,10 @@ function cacheKey(request) {
 
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
+  // Looked up by name, not opened: opening would make the cache anew when an
+  // old worker answers after its successor has deleted it.
   event.respondWith(
-    (async () => {
-      const cache = await caches.open(CACHE);
-      return (await cache.match(cacheKey(event.request))) || fetch(event.request);
-    })(),
+    (async () =>
+      (await caches.match(cacheKey(event.request), { cacheName: CACHE })) || fetch(event.request))(),
   );
 });

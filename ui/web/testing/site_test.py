@@ -274,7 +274,8 @@ def check_update(p, host):
     new_name = host.release.replace(old_release, new_release)
     seen = []
     try:
-        wait_until(lambda: seen.append(list(cached(p))) or seen[-1] == [new_name],
+        # Only the names: opening a cache to look in would make it anew.
+        wait_until(lambda: seen.append(p.eval("caches.keys()", True)) or seen[-1] == [new_name],
                    "the new release's cache alone")
     except DevToolsError as e:
         workers = p.eval("navigator.serviceWorker.getRegistration().then(r => "
@@ -282,6 +283,7 @@ def check_update(p, host):
         raise AssertionError(f"{e}; the caches: {seen[-1]}; installing, waiting, active: "
                              f"{workers}") from None
     wait_until(lambda: worker_state(p) == "activated", "the new worker to activate")
+    expect_equal(cached(p), {new_name: [host.url + f for f in SITE_FILES]}, "the new release's files")
     p.call("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
                                                 "downloadThroughput": -1, "uploadThroughput": -1})
     host.stop()
