@@ -7,7 +7,8 @@
 
 const PREFIX = 'pryzmol-wertal ';
 // The scope too, so that two copies of the site on one host keep apart.
-const CACHE = `${PREFIX}@PW_SITE_RELEASE@ ${self.registration.scope}`;
+const SCOPE = self.registration.scope;
+const CACHE = `${PREFIX}@PW_SITE_RELEASE@ ${SCOPE}`;
 const FILES = [@PW_SITE_FILES@];
 
 self.addEventListener('install', (event) => {
@@ -27,7 +28,8 @@ self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
       for (const name of await caches.keys()) {
-        if (name !== CACHE && name.startsWith(PREFIX) && name.endsWith(` ${self.registration.scope}`)) {
+        const ours = name.startsWith(PREFIX) && name.endsWith(` ${SCOPE}`);
+        if (ours && name !== CACHE) {
           await caches.delete(name);
         }
       }
@@ -40,7 +42,7 @@ function cacheKey(request) {
   const url = new URL(request.url);
   url.search = '';
   url.hash = '';
-  return url.href === self.registration.scope ? new URL('index.html', url).href : url.href;
+  return url.href === SCOPE ? new URL('index.html', url).href : url.href;
 }
 
 self.addEventListener('fetch', (event) => {
@@ -48,7 +50,9 @@ self.addEventListener('fetch', (event) => {
   // Looked up by name, not opened: opening would make the cache anew when an
   // old worker answers after its successor has deleted it.
   event.respondWith(
-    (async () =>
-      (await caches.match(cacheKey(event.request), { cacheName: CACHE })) || fetch(event.request))(),
+    (async () => {
+      const kept = await caches.match(cacheKey(event.request), { cacheName: CACHE });
+      return kept || fetch(event.request);
+    })(),
   );
 });

@@ -24,7 +24,8 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, DevToolsError, wait_until  # noqa: E402
-from page_test import REPOSITORY, button_for, expect, expect_equal, js, serve, set_text  # noqa: E402
+from page_test import (REPOSITORY, button_for, expect, expect_equal, js, serve,  # noqa: E402
+                       set_text)
 
 
 def read_version():
@@ -75,8 +76,8 @@ class WorkerRequests:
 
 
 def requests_of(browser, sessions):
-    blocked = {p["requestId"] for s, m, p in browser.events
-               if s in sessions and m == "Network.loadingFailed" and p.get("blockedReason") == "csp"}
+    blocked = {p["requestId"] for s, m, p in browser.events if s in sessions
+               and m == "Network.loadingFailed" and p.get("blockedReason") == "csp"}
     return [(p["request"]["url"], p["requestId"] in blocked) for s, m, p in browser.events
             if s in sessions and m == "Network.requestWillBeSent"]
 
@@ -129,10 +130,10 @@ def load(p, reload=False, url=None):
 
 
 def formats(p, what):
-    quoted, clean = "> > Zażółć gęślą jaźń\n>> ŻÓŁW", "Zażółć gęślą jaźń\nŻÓŁW"
-    set_text(p, quoted)
+    set_text(p, "> > Zażółć gęślą jaźń\n>> ŻÓŁW")
     p.click(button_for("Format"))
-    p.wait(f"document.getElementById('Memo1').value === {js(clean)}", f"Format {what}")
+    p.wait("document.getElementById('Memo1').value === 'Zażółć gęślą jaźń\\nŻÓŁW'",
+           f"Format {what}")
 
 
 def worker_state(p):
@@ -283,7 +284,8 @@ def check_update(p, host):
         raise AssertionError(f"{e}; the caches: {seen[-1]}; installing, waiting, active: "
                              f"{workers}") from None
     wait_until(lambda: worker_state(p) == "activated", "the new worker to activate")
-    expect_equal(cached(p), {new_name: [host.url + f for f in SITE_FILES]}, "the new release's files")
+    expect_equal(cached(p), {new_name: [host.url + f for f in SITE_FILES]},
+                 "the new release's files")
     p.call("Network.emulateNetworkConditions", {"offline": True, "latency": 0,
                                                 "downloadThroughput": -1, "uploadThroughput": -1})
     host.stop()
