@@ -4,9 +4,15 @@
 // and no place or caption is written twice.
 //
 //   page_assembler TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT OUTPUT
+//   page_assembler --site DESCRIPTION TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT FOLDER
+//
+// The second writes the same page as FOLDER/index.html for a web site, with
+// its web app manifest (FOLDER/manifest.webmanifest) beside it; the site's
+// icons and service worker are the build's.
 #include <cstddef>
 #include <exception>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -154,6 +160,67 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
+// What the site's page adds to the page: its policy also lets it load the
+// site's own files (the manifest, the icons, the service worker), nothing
+// from elsewhere; the worker keeps those files for offline use. A page
+// opened from disk has none of this: a browser runs no service worker there.
+constexpr std::string_view kSitePolicy = "; img-src 'self'; manifest-src 'self'; worker-src 'self'";
+constexpr std::string_view kSiteHead = R"(
+<!-- On a web site the page also loads its own files, and nothing from
+     elsewhere: its manifest, its icons and the service worker that keeps
+     them for offline use wherever the browser runs one. The page works
+     without it. -->
+<link rel="manifest" href="manifest.webmanifest">
+<link rel="icon" type="image/png" sizes="192x192" href="icon-192.png">
+<link rel="apple-touch-icon" href="icon-192.png">
+<script>
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('service-worker.js').catch(() => {});
+}
+</script>)";
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[(c >> 4) & 0xf];
+      out += kHex[c & 0xf];
+    } else {
+      out += c;  // UTF-8 as it is: JSON's own encoding
+    }
+  }
+  return out + "\"";
+}
+
+// Relative addresses throughout, so that the site works from any folder of
+// any host.
+std::string Manifest(std::string_view description) {
+  std::ostringstream json;
+  json << "{\n"
+       << "  \"name\": " << JsonString(pryzmol::ui::kApplicationTitle) << ",\n"
+       << "  \"short_name\": " << JsonString(pryzmol::ui::kApplicationTitle) << ",\n"
+       << "  \"description\": " << JsonString(description) << ",\n"
+       << "  \"lang\": \"pl\",\n"
+       << "  \"dir\": \"ltr\",\n"
+       << "  \"start_url\": \"./\",\n"
+       << "  \"scope\": \"./\",\n"
+       << "  \"display\": \"standalone\",\n"
+       << "  \"icons\": [\n";
+  const char* separator = "";
+  for (const int size : {192, 512}) {
+    json << separator << "    {\"src\": \"icon-" << size << ".png\", \"sizes\": \"" << size << "x"
+         << size << "\", \"type\": \"image/png\"}";
+    separator = ",\n";
+  }
+  json << "\n  ]\n}\n";
+  return json.str();
+}
+
 bool ReadFile(const char* path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -174,18 +241,33 @@ bool Fill(std::string& page, std::string_view mark, std::string_view value) {
   return true;
 }
 
+bool WriteFile(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) {
+    std::cerr << "page_assembler: cannot write " << path << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::cerr << "usage: page_assembler TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT OUTPUT\n";
+  const bool site = argc == 8 && std::string_view(argv[1]) == "--site";
+  if (argc != 6 && !site) {
+    std::cerr << "usage: page_assembler TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT OUTPUT\n"
+                 "       page_assembler --site DESCRIPTION TEMPLATE CORE_SCRIPT CORE_WASM "
+                 "GLUE_SCRIPT FOLDER\n";
     return 2;
   }
+  char** paths = site ? argv + 3 : argv + 1;
   std::string page, core, wasm, glue;
-  for (const auto& [path, text] : {std::pair<const char*, std::string*>{argv[1], &page},
-                                   {argv[2], &core},
-                                   {argv[3], &wasm},
-                                   {argv[4], &glue}}) {
+  for (const auto& [path, text] : {std::pair<const char*, std::string*>{paths[0], &page},
+                                   {paths[1], &core},
+                                   {paths[2], &wasm},
+                                   {paths[3], &glue}}) {
     if (!ReadFile(path, *text)) {
       std::cerr << "page_assembler: cannot read " << path << "\n";
       return 1;
@@ -200,7 +282,9 @@ int main(int argc, char** argv) {
   }
   // The scripts and the WebAssembly last, the core's loader at the very end,
   // so that no mark is looked for inside them but the glue.
-  if (!Fill(page, "<!--design:title-->", Escaped(kMainWindow.caption)) ||
+  if (!Fill(page, "<!--site:policy-->", site ? kSitePolicy : "") ||
+      !Fill(page, "<!--site:head-->", site ? kSiteHead : "") ||
+      !Fill(page, "<!--design:title-->", Escaped(kMainWindow.caption)) ||
       !Fill(page, "/*design:css*/", DesignCss()) ||
       !Fill(page, "<!--design:window-->", WindowMarkup()) ||
       !Fill(page, "<!--design:about-->", AboutMarkup()) ||
@@ -211,12 +295,10 @@ int main(int argc, char** argv) {
       !Fill(page, "<!--script:core-->", core)) {
     return 1;
   }
-  std::ofstream out(argv[5], std::ios::binary);
-  out << page;
-  out.close();
-  if (!out) {
-    std::cerr << "page_assembler: cannot write " << argv[5] << "\n";
-    return 1;
-  }
-  return 0;
+  if (!site) return WriteFile(paths[4], page) ? 0 : 1;
+  const std::string folder = paths[4];
+  return WriteFile(folder + "/index.html", page) &&
+                 WriteFile(folder + "/manifest.webmanifest", Manifest(argv[2]))
+             ? 0
+             : 1;
 }

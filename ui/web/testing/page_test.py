@@ -507,9 +507,9 @@ class Run:
         expect_equal(errors, [], "errors on the console")
 
 
-def serve(folder):
+def serve(folder, port=0):
     server = subprocess.Popen(["/usr/bin/python3", "-u", "-m", "http.server", "--bind",
-                               "127.0.0.1", "--directory", folder, "0"],
+                               "127.0.0.1", "--directory", folder, str(port)],
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     line = server.stdout.readline()
     port = re.search(r"port (\d+)", line)
