@@ -190,6 +190,9 @@ def check_access_keys(p, origin):
     p.eval("window.pressed = []; for (const b of document.querySelectorAll('#window button')) "
            "b.addEventListener('click', () => pressed.push(b.id));")
     set_text(p, "> Zażółć")
+    # The system's clipboard outlives a browser context: whatever an earlier check left
+    # there, Wklej would put it in the box while Do schowka selects all of it.
+    put_on_clipboard(p, "")
     order = sorted(BUTTONS, key=lambda c: c["command"] == "About")  # the box goes last
     for c in order:
         alt_key(p, c["caption"][c["caption"].index("&") + 1].lower())
