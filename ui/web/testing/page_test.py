@@ -331,7 +331,7 @@ def check_exit(p, origin):
     popup = Page(browser, target, session)
     popup.wait("document.readyState === 'complete' && typeof Module !== 'undefined' "
                "&& Module.calledRun === true", "the script-opened page")
-    popup.click(button_for("Exit"))
+    popup.click(button_for("Exit"), answered=False)
     browser.wait_for_event("Target.targetDestroyed", match=lambda e: e["targetId"] == target)
 
 
