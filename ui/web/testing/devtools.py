@@ -98,15 +98,21 @@ class Browser:
                                 message.get("params", {})))
         return message
 
-    def call(self, method, params=None, session=None):
+    def send(self, method, params=None, session=None):
+        """Sends a call without waiting for its answer, which a page that closes while
+        it handles the call may never give; returns the call's id."""
         self.next_id += 1
         request = {"id": self.next_id, "method": method, "params": params or {}}
         if session:
             request["sessionId"] = session
         self.ws.send(json.dumps(request))
+        return self.next_id
+
+    def call(self, method, params=None, session=None):
+        sent = self.send(method, params, session)
         while True:
             message = self._receive()
-            if message.get("id") == self.next_id:
+            if message.get("id") == sent:
                 if "error" in message:
                     raise DevToolsError(f"{method}: {message['error']}")
                 return message.get("result", {})
@@ -194,11 +200,16 @@ class Page:
                         ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
         return box
 
-    def click(self, selector):
+    def click(self, selector, answered=True):
+        """A left click at the middle of `selector`; answered=False for a click that
+        closes the page, whose release may go unanswered."""
         x, y = self.centre(selector)
         for kind in ("mousePressed", "mouseReleased"):
-            self.call("Input.dispatchMouseEvent",
-                      {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+            params = {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1}
+            if kind == "mouseReleased" and not answered:
+                self.browser.send("Input.dispatchMouseEvent", params, self.session)
+            else:
+                self.call("Input.dispatchMouseEvent", params)
 
     def tap(self, selector):
         x, y = self.centre(selector)

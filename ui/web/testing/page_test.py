@@ -120,6 +120,9 @@ def check_access_keys(p, origin):
     # text: with nothing on the clipboard, the paste leaves the box alone then.
     put_on_clipboard(p, "")
     set_text(p, "> Zażółć")
+    # The system's clipboard outlives a browser context: whatever an earlier check left
+    # there, Wklej would put it in the box while Do schowka selects all of it.
+    put_on_clipboard(p, "")
     order = sorted(BUTTONS, key=lambda c: c["command"] == "About")  # the box goes last
     for c in order:
         alt_key(p, c["caption"][c["caption"].index("&") + 1].lower())
@@ -243,7 +246,7 @@ def check_exit(p, origin):
     popup = Page(browser, target, session)
     popup.wait("document.readyState === 'complete' && typeof Module !== 'undefined' "
                "&& Module.calledRun === true", "the script-opened page")
-    popup.click(button_for("Exit"))
+    popup.click(button_for("Exit"), answered=False)
     browser.wait_for_event("Target.targetDestroyed", match=lambda e: e["targetId"] == target)
 
 
