@@ -116,12 +116,10 @@ def check_access_keys(p, origin):
     """Alt with each underlined letter presses its button."""
     p.eval("window.pressed = []; for (const b of document.querySelectorAll('#window button')) "
            "b.addEventListener('click', () => pressed.push(b.id));")
-    # Alt+W's read of the clipboard may end after Alt+D has selected the whole
-    # text: with nothing on the clipboard, the paste leaves the box alone then.
-    put_on_clipboard(p, "")
     set_text(p, "> Zażółć")
-    # The system's clipboard outlives a browser context: whatever an earlier check left
-    # there, Wklej would put it in the box while Do schowka selects all of it.
+    # Alt+W's read of the clipboard may end after Alt+D has selected the whole
+    # text, and the system's clipboard outlives a browser context: with
+    # nothing on it, the paste leaves the box alone whenever it ends.
     put_on_clipboard(p, "")
     order = sorted(BUTTONS, key=lambda c: c["command"] == "About")  # the box goes last
     for c in order:
