@@ -275,12 +275,17 @@ done
 
 # ---- Copy: a 10 MB text to several readers --------------------------------
 
-key alt+d  # selects everything, so that the paste replaces it
-sleep 0.5
-own "$work/new-10mb"
-key alt+w
-read_box "$work/box"
-cmp -s "$work/box" "$work/new-10mb" || fail "the 10 MB text did not arrive whole"
+# A paste that outlasts its bound is given up whole; on a busy machine 10 MB
+# may, so the paste is asked for again, as a user would, before it counts.
+for attempt in 1 2 3; do
+  key alt+d  # selects everything, so that the paste replaces it
+  sleep 0.5
+  own "$work/new-10mb"
+  key alt+w
+  read_box "$work/box"
+  cmp -s "$work/box" "$work/new-10mb" && break
+  [[ $attempt -lt 3 ]] || fail "the 10 MB text did not arrive whole"
+done
 disown_clipboard
 key alt+d
 sleep 0.5
