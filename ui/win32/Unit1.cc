@@ -17,6 +17,7 @@
 #include "ui/win32/clipboard_text_reader.h"
 #include "ui/win32/dpi_scaling.h"
 #include "ui/win32/escaped_exception.h"
+#include "ui/win32/paste_waiting_property.h"
 #include "ui/win32/wide_text.h"
 
 #ifndef WM_DPICHANGED
@@ -225,7 +226,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       for (HWND* field : Fields()) *field = nullptr;
       last_focus_ = nullptr;
       paste_ticket_ = 0;  // a text still on its way is dropped with the window
-      font_.reset();      // no control uses it any more
+      RemovePropW(window, kPasteWaitingProperty);
+      font_.reset();  // no control uses it any more
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -421,6 +423,7 @@ void TForm1::OnPasteAsked() {
   paste_ticket_ = ticket;
   paste_start_ = start;
   paste_end_ = end;
+  SetPropW(handle_, kPasteWaitingProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(1)));
   SetTimer(handle_, kPasteBoundTimer, kPasteBoundMs, nullptr);
   UpdateMemoCursor();
 }
@@ -440,6 +443,7 @@ void TForm1::OnPasteBound() {
 
 void TForm1::EndPaste() {
   paste_ticket_ = 0;
+  RemovePropW(handle_, kPasteWaitingProperty);
   KillTimer(handle_, kPasteBoundTimer);
   UpdateMemoCursor();
 }

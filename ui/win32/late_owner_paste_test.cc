@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/win32/Unit1.h"
+#include "ui/win32/paste_waiting_property.h"
 #include "ui/win32/test_support.h"
 
 namespace pryzmol::win32 {
@@ -88,6 +89,7 @@ TEST_F(LateOwnerPasteTest, ATextRenderedWithinTheBoundGoesWhereTheCaretWasAsOneU
   form_.Button2Click();
   ASSERT_TRUE(form_.PasteWaiting()) << "the window procedure waited for the owner";
   EXPECT_EQ(MemoCursor(), LoadCursorW(nullptr, IDC_APPSTARTING));
+  EXPECT_NE(GetPropW(form_.Handle(), kPasteWaitingProperty), nullptr);
   // Refused while the paste waits: a key, another paste, Format. A caret moved
   // meanwhile does not move where the text goes.
   PressKey(form_, VK_RETURN);
@@ -99,6 +101,7 @@ TEST_F(LateOwnerPasteTest, ATextRenderedWithinTheBoundGoesWhereTheCaretWasAsOneU
   ASSERT_TRUE(WaitForPaste(form_));
   EXPECT_EQ(WindowText(form_.Memo1), std::wstring(L"Ala ") + kLateText + L"kota");
   EXPECT_NE(MemoCursor(), LoadCursorW(nullptr, IDC_APPSTARTING));
+  EXPECT_EQ(GetPropW(form_.Handle(), kPasteWaitingProperty), nullptr);
   SendMessageW(form_.Memo1, EM_UNDO, 0, 0);
   EXPECT_EQ(WindowText(form_.Memo1), L"Ala kota");
 }
