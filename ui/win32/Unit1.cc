@@ -243,7 +243,7 @@ LRESULT CALLBACK TForm1::MemoProcedure(HWND memo, UINT message, WPARAM wparam, L
     return DefSubclassProc(memo, message, wparam, lparam);
   }
   try {
-    return reinterpret_cast<TForm1*>(form)->HandleMemoMessage(message, wparam, lparam);
+    return reinterpret_cast<TForm1*>(form)->HandleMemoMessage(memo, message, wparam, lparam);
   } catch (...) {
     auto* owner = reinterpret_cast<TForm1*>(form);
     ReportEscapedException(owner->handle_, owner->application_title_, std::current_exception());
@@ -251,7 +251,7 @@ LRESULT CALLBACK TForm1::MemoProcedure(HWND memo, UINT message, WPARAM wparam, L
   }
 }
 
-LRESULT TForm1::HandleMemoMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT TForm1::HandleMemoMessage(HWND memo, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_PASTE:
       OnPasteAsked();
@@ -280,7 +280,7 @@ LRESULT TForm1::HandleMemoMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
   }
   if (PasteWaiting() && RefusedWhilePasteWaits(message, wparam)) return 0;
-  return DefSubclassProc(Memo1, message, wparam, lparam);
+  return DefSubclassProc(memo, message, wparam, lparam);
 }
 
 bool TForm1::OnCreate() {
@@ -430,10 +430,13 @@ void TForm1::OnPasteAsked() {
 
 void TForm1::OnPasteArrived(WPARAM ticket, std::unique_ptr<std::wstring> text) {
   if (ticket != paste_ticket_) return;  // given up already: the text is dropped
+  if (text != nullptr && !text->empty()) {
+    SendMessageW(Memo1, EM_SETSEL, paste_start_, static_cast<LPARAM>(paste_end_));
+    SendMessageW(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
+  }
+  // Only now: a long text takes a while to lay out, and the paste is done
+  // when the text box holds it.
   EndPaste();
-  if (text == nullptr || text->empty()) return;
-  SendMessageW(Memo1, EM_SETSEL, paste_start_, paste_end_);
-  SendMessageW(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
 }
 
 void TForm1::OnPasteBound() {

@@ -53,7 +53,7 @@ class TForm1 {
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wparam, LPARAM lparam,
                                         UINT_PTR subclass_id, DWORD_PTR form);
-  LRESULT HandleMemoMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMemoMessage(HWND memo, UINT message, WPARAM wparam, LPARAM lparam);
 
   bool OnCreate();
   void OnActivate(bool active);
