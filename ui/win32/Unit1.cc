@@ -1,5 +1,8 @@
 #include "ui/win32/Unit1.h"
 
+// commctrl.h needs windows.h first, which Unit1.h brings.
+#include <commctrl.h>
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -11,8 +14,10 @@
 #include "ui/main_window_design.h"
 #include "ui/win32/accessible_name.h"
 #include "ui/win32/centred_message_box.h"
+#include "ui/win32/clipboard_text_reader.h"
 #include "ui/win32/dpi_scaling.h"
 #include "ui/win32/escaped_exception.h"
+#include "ui/win32/paste_waiting_property.h"
 #include "ui/win32/wide_text.h"
 
 #ifndef WM_DPICHANGED
@@ -38,6 +43,40 @@ constexpr DWORD kFormExStyle = 0;
 // Clear of IDOK (1) and IDCANCEL (2), which the dialog manager sends for Enter
 // and Esc and which must click nothing.
 constexpr int kFirstControlId = 100;
+
+// A paste's text, posted by the thread that read it (ui/win32/clipboard_text_reader.h).
+constexpr UINT kPasteArrived = WM_APP + 1;
+constexpr UINT_PTR kPasteBoundTimer = 1;
+constexpr UINT_PTR kMemoSubclass = 1;
+// As long as the one-key cleaner waits for the clipboard's owner.
+constexpr DWORD kPasteBoundMs = 3000;
+
+// Counts across forms, so that a text read for a form that is gone can never
+// pass for the paste of a later one.
+WPARAM last_paste_ticket = 0;
+
+WPARAM NextPasteTicket() {
+  if (++last_paste_ticket == 0) ++last_paste_ticket;
+  return last_paste_ticket;
+}
+
+// What would change the text box's text or start another paste while one
+// waits. Tab stays: it only moves the focus.
+bool RefusedWhilePasteWaits(UINT message, WPARAM wparam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      return wparam != VK_TAB;
+    case WM_CHAR:
+      return wparam != L'\t';
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+      return true;
+    default:
+      return false;
+  }
+}
 
 struct ControlClass {
   const wchar_t* name;
@@ -173,6 +212,12 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_THEMECHANGED:
       Repaint();
       return 0;
+    case kPasteArrived:
+      OnPasteArrived(wparam, TakeClipboardText(lparam));
+      return 0;
+    case WM_TIMER:
+      if (wparam == kPasteBoundTimer) OnPasteBound();
+      return 0;
     case WM_DESTROY:
       OnDestroy();
       return 0;
@@ -180,6 +225,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       HWND window = std::exchange(handle_, nullptr);
       for (HWND* field : Fields()) *field = nullptr;
       last_focus_ = nullptr;
+      paste_ticket_ = 0;  // a text still on its way is dropped with the window
+      RemovePropW(window, kPasteWaitingProperty);
       font_.reset();  // no control uses it any more
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       return DefWindowProcW(window, message, wparam, lparam);
@@ -187,6 +234,53 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       return DefWindowProcW(handle_, message, wparam, lparam);
   }
+}
+
+LRESULT CALLBACK TForm1::MemoProcedure(HWND memo, UINT message, WPARAM wparam, LPARAM lparam,
+                                       UINT_PTR, DWORD_PTR form) {
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(memo, MemoProcedure, kMemoSubclass);
+    return DefSubclassProc(memo, message, wparam, lparam);
+  }
+  try {
+    return reinterpret_cast<TForm1*>(form)->HandleMemoMessage(memo, message, wparam, lparam);
+  } catch (...) {
+    auto* owner = reinterpret_cast<TForm1*>(form);
+    ReportEscapedException(owner->handle_, owner->application_title_, std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT TForm1::HandleMemoMessage(HWND memo, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PASTE:
+      OnPasteAsked();
+      return 0;
+    case WM_CHAR:
+      // Ctrl+V and Shift+Insert are caught here too, in case the edit
+      // control pastes for them without a WM_PASTE.
+      if (wparam == 0x16) {
+        OnPasteAsked();
+        return 0;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (wparam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+        OnPasteAsked();
+        return 0;
+      }
+      break;
+    case WM_SETCURSOR:
+      if (PasteWaiting() && LOWORD(lparam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
+  if (PasteWaiting() && RefusedWhilePasteWaits(message, wparam)) return 0;
+  return DefSubclassProc(memo, message, wparam, lparam);
 }
 
 bool TForm1::OnCreate() {
@@ -209,6 +303,11 @@ bool TForm1::OnCreate() {
   // A long pasted thread must not be cut at the default of about 32,000
   // characters: 0 lifts the limit.
   SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);
+  // Every way of pasting (Wklej, Ctrl+V, Shift+Insert, the context menu)
+  // passes the text box's window procedure.
+  if (!SetWindowSubclass(Memo1, MemoProcedure, kMemoSubclass, reinterpret_cast<DWORD_PTR>(this))) {
+    return false;
+  }
   const int dpi = WindowDpi(handle_);
   ApplyDesign(dpi);
   const SIZE outer = OuterSize(dpi);
@@ -314,7 +413,56 @@ void TForm1::OnDestroy() {
   PostQuitMessage(0);
 }
 
+void TForm1::OnPasteAsked() {
+  if (PasteWaiting()) return;
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(Memo1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const WPARAM ticket = NextPasteTicket();
+  if (!ReadClipboardTextInBackground(handle_, kPasteArrived, ticket, kPasteBoundMs)) return;
+  paste_ticket_ = ticket;
+  paste_start_ = start;
+  paste_end_ = end;
+  SetPropW(handle_, kPasteWaitingProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(1)));
+  SetTimer(handle_, kPasteBoundTimer, kPasteBoundMs, nullptr);
+  UpdateMemoCursor();
+}
+
+void TForm1::OnPasteArrived(WPARAM ticket, std::unique_ptr<std::wstring> text) {
+  if (ticket != paste_ticket_) return;  // given up already: the text is dropped
+  if (text != nullptr && !text->empty()) {
+    SendMessageW(Memo1, EM_SETSEL, paste_start_, static_cast<LPARAM>(paste_end_));
+    SendMessageW(Memo1, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
+  }
+  // Only now: a long text takes a while to lay out, and the paste is done
+  // when the text box holds it.
+  EndPaste();
+}
+
+void TForm1::OnPasteBound() {
+  // As if the clipboard held no text: the text box stays as it was.
+  if (PasteWaiting()) EndPaste();
+}
+
+void TForm1::EndPaste() {
+  paste_ticket_ = 0;
+  RemovePropW(handle_, kPasteWaitingProperty);
+  KillTimer(handle_, kPasteBoundTimer);
+  UpdateMemoCursor();
+}
+
+void TForm1::UpdateMemoCursor() {
+  // The pointer changes by itself only when it moves; one resting on the
+  // text box is told now.
+  POINT pointer = {};
+  if (GetCursorPos(&pointer) && WindowFromPoint(pointer) == Memo1) {
+    SendMessageW(Memo1, WM_SETCURSOR, reinterpret_cast<WPARAM>(Memo1),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  }
+}
+
 void TForm1::Button1Click() {
+  if (PasteWaiting()) return;
   const int length = GetWindowTextLengthW(Memo1);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = GetWindowTextW(Memo1, text.data(), length + 1);

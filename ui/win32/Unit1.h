@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "ui/win32/design_font.h"
@@ -29,6 +30,11 @@ class TForm1 {
   // True when the message has been dealt with.
   bool HandleDialogKeys(MSG& message);
 
+  // From a paste's request until its text is in the text box or the paste
+  // is given up. Meanwhile the text box takes no keys and Format waits for
+  // nothing: both are refused.
+  bool PasteWaiting() const { return paste_ticket_ != 0; }
+
   HWND Memo1 = nullptr;
   HWND Button1 = nullptr;
   HWND Button2 = nullptr;
@@ -45,6 +51,9 @@ class TForm1 {
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wparam, LPARAM lparam,
+                                        UINT_PTR subclass_id, DWORD_PTR form);
+  LRESULT HandleMemoMessage(HWND memo, UINT message, WPARAM wparam, LPARAM lparam);
 
   bool OnCreate();
   void OnActivate(bool active);
@@ -55,6 +64,12 @@ class TForm1 {
   void Repaint();
   void OnDestroy();
 
+  void OnPasteAsked();
+  void OnPasteArrived(WPARAM ticket, std::unique_ptr<std::wstring> text);
+  void OnPasteBound();
+  void EndPaste();
+  void UpdateMemoCursor();
+
   std::array<HWND*, 6> Fields();  // in the design's field order
   void ApplyDesign(int dpi);
   void RunCommand(int id);
@@ -64,6 +79,9 @@ class TForm1 {
   HWND handle_ = nullptr;
   HWND last_focus_ = nullptr;  // given back when the window is activated again
   FontHandle font_;
+  WPARAM paste_ticket_ = 0;  // the waiting paste's, 0 when none waits
+  DWORD paste_start_ = 0;    // the selection when the paste was asked for
+  DWORD paste_end_ = 0;
 };
 
 }  // namespace pryzmol::win32

@@ -234,6 +234,7 @@ TEST_F(FormTest, PasteReplacesTheSelection) {
   Select(form_.Memo1, 4, 6);
   SetClipboardText(L"miała");
   form_.Button2Click();
+  ASSERT_TRUE(WaitForPaste(form_));
   EXPECT_EQ(WindowText(form_.Memo1), L"Ala miała kota");
   EXPECT_EQ(ClipboardText(), L"miała");
 }
@@ -243,7 +244,9 @@ TEST_F(FormTest, PasteInsertsAtTheCaretEachTime) {
   Select(form_.Memo1, 1, 1);
   SetClipboardText(L"ż\r\n");
   form_.Button2Click();
+  ASSERT_TRUE(WaitForPaste(form_));
   form_.Button2Click();
+  ASSERT_TRUE(WaitForPaste(form_));
   EXPECT_EQ(WindowText(form_.Memo1), L"aż\r\nż\r\nb");
 }
 
@@ -252,6 +255,7 @@ TEST_F(FormTest, PasteWithoutTextOnTheClipboardChangesNothing) {
   Select(form_.Memo1, 0, 3);
   ClearClipboard();
   form_.Button2Click();
+  ASSERT_TRUE(WaitForPaste(form_));
   EXPECT_EQ(WindowText(form_.Memo1), L"Ala ma kota");
 }
 
@@ -269,6 +273,7 @@ TEST_F(FormTest, CopyThenPasteLeavesTheTextAsItWas) {
   Select(form_.Memo1, 3, 3);
   form_.Button3Click();
   form_.Button2Click();
+  ASSERT_TRUE(WaitForPaste(form_));
   EXPECT_EQ(WindowText(form_.Memo1), L"Ala\r\nma kota");
 }
 
@@ -279,6 +284,7 @@ TEST_F(FormTest, AMegabyteIsPastedFormattedAndCopiedOutWhole) {
   }
   SetClipboardText(quoted);
   form_.Button2Click();
+  ASSERT_TRUE(WaitForPaste(form_));
   ASSERT_EQ(static_cast<std::size_t>(GetWindowTextLengthW(form_.Memo1)), quoted.size());
   EXPECT_TRUE(WindowText(form_.Memo1) == quoted);
 
@@ -338,6 +344,7 @@ TEST_F(FormTest, AltLettersRunTheTypicalRoad) {
   SetClipboardText(L"> Cześć,\r\n> > jak leci?\r\n");
   SetText(form_.Memo1, L"");
   PressAltKey(form_, 'W');
+  ASSERT_TRUE(WaitForPaste(form_));
   EXPECT_EQ(WindowText(form_.Memo1), L"> Cześć,\r\n> > jak leci?\r\n");
   PressAltKey(form_, 'F');
   EXPECT_EQ(WindowText(form_.Memo1), L"Cześć,\r\njak leci?\r\n");

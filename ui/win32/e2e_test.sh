@@ -4,11 +4,12 @@
 # Alt+D paste, format and copy it; the clipboard must then hold the passage
 # without quote markers, and Alt+K must end the program with exit code 0.
 #
-#   e2e_test.sh WINE_LOADER PRYZMOL_WERTAL_EXE
+#   e2e_test.sh WINE_LOADER PRYZMOL_WERTAL_EXE WINDOW_PROBE
 # Needs DISPLAY (scripts/test-stages/20-win32 starts Xvfb), xdotool and xclip.
 set -euo pipefail
 loader=$1
 program=$2
+probe=$3
 
 [[ -n ${DISPLAY:-} ]] || { echo "no X display: set DISPLAY" >&2; exit 1; }
 for tool in xdotool xclip; do
@@ -34,10 +35,24 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pryzmol "Wertal
 
 xclip -selection clipboard -in <"$work/quoted"
 xdotool windowfocus --sync "$window"
-for key in alt+w alt+f alt+d; do
-  xdotool key "$key"
-  sleep 0.3
-done
+# Each key's work shows in the text box before the next key is pressed.
+wait_for_memo() {  # FILE: until the text box holds it, line ends as in the file
+  for _ in $(seq 150); do
+    "$loader" "$probe" text | tr -d '\r' >"$work/memo" || true
+    cmp -s "$work/memo" "$1" && return 0
+    sleep 0.2
+  done
+  echo "The text box holds:" >&2
+  od -c "$work/memo" | head -n 20 >&2
+  echo "expected:" >&2
+  od -c "$1" | head -n 20 >&2
+  return 1
+}
+xdotool key alt+w
+wait_for_memo "$work/quoted"
+xdotool key alt+f
+wait_for_memo "$work/expected"
+xdotool key alt+d
 
 # The copy reaches the X clipboard when Wine takes the selection over.
 for _ in $(seq 50); do

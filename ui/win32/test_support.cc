@@ -70,6 +70,18 @@ void CALLBACK CloseMessageBox(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
+bool WaitForPaste(TForm1& form, DWORD timeout_ms) {
+  const ULONGLONG give_up_at = GetTickCount64() + timeout_ms;
+  PumpMessages(&form);
+  while (form.PasteWaiting()) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= give_up_at) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(give_up_at - now), QS_ALLINPUT);
+    PumpMessages(&form);
+  }
+  return true;
+}
+
 std::optional<int> PumpMessages(TForm1* form) {
   std::optional<int> quit;
   MSG message;

@@ -17,6 +17,10 @@ namespace pryzmol::win32::testing {
 // dialog keys first. Returns the exit code when a WM_QUIT came.
 std::optional<int> PumpMessages(TForm1* form);
 
+// Runs the loop until the form's paste has its text in or is given up.
+// False when it still waits after `timeout_ms`.
+bool WaitForPaste(TForm1& form, DWORD timeout_ms = 20000);
+
 // A key press as the keyboard delivers it to the focused window: down and
 // up, run through the loop (which makes WM_CHAR of it).
 void PressKey(TForm1& form, WORD virtual_key);

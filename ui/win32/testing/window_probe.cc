@@ -5,7 +5,13 @@
 //                              that gives up when the window does not answer
 //   window_probe.exe idle SECONDS
 //                              waits until the window's thread is back in its
-//                              message loop, done with what it was doing
+//                              message loop, done with what it was doing, and
+//                              no paste waits for the clipboard's text
+//   window_probe.exe pasting   whether a paste waits for the clipboard's
+//                              text (exit code 0, or 2)
+//   window_probe.exe ping MILLISECONDS
+//                              whether the window answers a message within
+//                              that time (exit code 0, or 4)
 //   window_probe.exe names     each control's accessible role and name, in
 //                              z-order: "class<TAB>role<TAB>name" per line
 //   window_probe.exe colors [INDEX=RRGGBB...]
@@ -19,7 +25,7 @@
 //   window_probe.exe close CLASS
 //                              asks the top-level window of CLASS to close
 //
-// Exit codes: 0 done, 1 bad arguments, 3 no window, 4 the window did not
+// Exit codes: 0 done, 1 bad arguments, 2 no (pasting), 3 no window, 4 the window did not
 // answer in time, 5 accessibility failed.
 // clang-format off
 #include <windows.h>
@@ -31,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/win32/paste_waiting_property.h"
 #include "ui/win32/testing/utf8_output.h"
 
 namespace {
@@ -98,11 +105,26 @@ int WaitUntilIdle(HWND window, int seconds) {
   }
   if (!PostMessageW(memo, EM_SETMODIFY, FALSE, 0)) return 3;
   for (;;) {
-    if (Answer(memo, EM_GETMODIFY, 0, &modified) && modified == 0) return 0;
+    if (Answer(memo, EM_GETMODIFY, 0, &modified) && modified == 0) break;
     if (!IsWindow(memo)) return 3;
     if (GetTickCount64() >= deadline) return 4;
     Sleep(50);
   }
+  // A paste waits for its text without holding the thread.
+  while (GetPropW(window, pryzmol::win32::kPasteWaitingProperty) != nullptr) {
+    if (!IsWindow(window)) return 3;
+    if (GetTickCount64() >= deadline) return 4;
+    Sleep(50);
+  }
+  return 0;
+}
+
+int Ping(HWND window, int milliseconds) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                             static_cast<UINT>(milliseconds), &result)
+             ? 0
+             : 4;
 }
 
 int PrintNames(HWND window) {
@@ -244,5 +266,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"closebox") return PrintCloseBox(window);
   if (command == L"places") return PrintPlaces(window);
   if (command == L"idle" && argc == 3) return WaitUntilIdle(window, _wtoi(argv[2]));
+  if (command == L"pasting") {
+    return GetPropW(window, pryzmol::win32::kPasteWaitingProperty) != nullptr ? 0 : 2;
+  }
+  if (command == L"ping" && argc == 3) return Ping(window, _wtoi(argv[2]));
   return 1;
 }
