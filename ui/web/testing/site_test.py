@@ -24,8 +24,9 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, DevToolsError, wait_until  # noqa: E402
-from page_test import (REPOSITORY, button_for, expect, expect_equal, js, serve,  # noqa: E402
-                       set_text)
+from page_expectations import (REPOSITORY, button_for, expect, expect_equal,  # noqa: E402
+                               js, set_text)
+from page_test import serve  # noqa: E402
 
 
 def read_version():
