@@ -9,34 +9,16 @@
 
 #include "text/quoted_text_cleaner.h"
 #include "text/strip_quote_marks.h"
+#include "text/utf16_for_tests.h"
 #include "text/wrapped_mail_generator.h"
 
 namespace pryzmol {
 namespace {
 
+using testing_mail::Utf16;
+
 constexpr CleaningOptions kJoin{.join_paragraphs = true};
 constexpr CleaningOptions kBoth{.join_paragraphs = true, .markers_at_line_start_only = true};
-
-std::u16string Utf16(std::string_view utf8) {
-  std::u16string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
-    for (int k = 1; k < length; ++k) {
-      code =
-          (code << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
-    }
-    if (code >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(code));
-    }
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
-}
 
 // The text fed in pieces of random sizes up to `largest`.
 template <typename CharT>

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "text/strip_quote_marks_reference.h"
+#include "text/utf16_for_tests.h"
 
 namespace pryzmol {
 namespace {
+
+using testing_mail::Utf16;
 
 using testing_reference::StripByDropMarks;
 
@@ -56,26 +59,6 @@ TEST_P(StripQuoteMarksTable, Utf8) {
 }
 
 // The same text as UTF-16 must give the same text as UTF-16.
-std::u16string Utf16(std::string_view utf8) {
-  std::u16string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : b & (0x3Fu >> (len - 1));
-    for (std::size_t k = 1; k < len; ++k) {
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    }
-    i += len;
-    if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-  }
-  return out;
-}
-
 TEST_P(StripQuoteMarksTable, Utf16) {
   EXPECT_EQ(StripQuoteMarks(Utf16(GetParam().input)), Utf16(GetParam().expected));
 }
