@@ -4,8 +4,10 @@ checks do on it, whichever browser it is. A driver gives `run_script`
 `resize` and `close`; the rest is here, once for both.
 """
 
+import functools
 import json
-import time
+
+import devtools
 
 # WebDriver's codes for keys that have no character of their own.
 KEYS = {"Escape": "\ue00c", "Tab": "\ue004", "Enter": "\ue007", "Control": "\ue009",
@@ -16,16 +18,8 @@ class BrowserError(Exception):
     pass
 
 
-def wait_until(condition, what, timeout=30.0, interval=0.02):
-    """Returns condition()'s first true value; fails after `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise BrowserError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
+# The Chromium tests' wait, failing as these browsers' other faults do.
+wait_until = functools.partial(devtools.wait_until, error=BrowserError)
 
 
 class BrowserPage:

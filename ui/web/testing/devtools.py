@@ -32,15 +32,15 @@ class DevToolsError(Exception):
     pass
 
 
-def wait_until(condition, what, timeout=30.0, interval=0.02):
-    """Returns condition()'s first true value; fails after `timeout` seconds."""
+def wait_until(condition, what, timeout=30.0, interval=0.02, error=DevToolsError):
+    """Returns condition()'s first true value; raises `error` after `timeout` seconds."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise DevToolsError(f"timed out after {timeout} s waiting for {what}")
+            raise error(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
 
 
