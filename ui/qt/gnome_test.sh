@@ -138,8 +138,28 @@ wait_for_primary() {
   done
 }
 gnome_type abcd
+# How long this machine takes to show a key's effect: the bounds below are
+# the program's own on top of it.
+seen_after=$(now_ms)
 gnome_keys ctrl+a
 wait_for_primary abcd 10 "typing"
+seen_after=$(($(now_ms) - seen_after))
+about_window="Pryzmol Wertal${tab}[^${tab}]*${tab}wayland${tab}focused${tab}[0-9]+x[0-9]+"
+# open_about: Alt+O, until the About box is up; how long it took in $about_ms.
+open_about() {
+  local asked
+  asked=$(now_ms)
+  gnome_keys alt+o
+  wait_for_window "$about_window" || fail "$1: no About box"
+  about_ms=$(($(now_ms) - asked))
+}
+close_about() {
+  gnome_keys Return
+  wait_for_window "$main_window" || fail "Enter did not close the About box"
+}
+open_about "nothing waiting"
+close_about
+about_alone_ms=$about_ms
 gnome_keys End
 # Another program's selection meanwhile, so that only a new Ctrl+A shows.
 printf ZZ | timeout 5 "${session[@]}" xclip -selection primary -i
@@ -148,19 +168,17 @@ offer XY
 kill -STOP "$owner"
 asked=$(now_ms)
 gnome_keys alt+w
-about_asked=$(now_ms)
-gnome_keys alt+o
-about_window="Pryzmol Wertal${tab}[^${tab}]*${tab}wayland${tab}focused${tab}[0-9]+x[0-9]+"
-wait_for_window "$about_window" || fail "no About box while the paste waits"
-about_ms=$(($(now_ms) - about_asked))
-((about_ms <= 1000)) || fail "the About box took $about_ms ms to open while the paste waited"
-gnome_keys Return
-wait_for_window "$main_window" || fail "Enter did not close the About box"
+open_about "while the paste waits"
+((about_ms <= 1000 + about_alone_ms)) ||
+  fail "the About box took $about_ms ms to open while the paste waited ($about_alone_ms ms alone)"
+close_about
 gnome_keys ctrl+a
 wait_for_primary abcd 10 "with the owner stopped"
 ended_ms=$(($(now_ms) - asked))
-((ended_ms <= 3500)) || fail "the paste ended after $ended_ms ms"
-echo "ok: a stopped owner: About after $about_ms ms, the paste given up after $ended_ms ms"
+((ended_ms <= 3500 + seen_after)) ||
+  fail "the paste ended after $ended_ms ms (a key shows after $seen_after ms)"
+echo "ok: a stopped owner: About after $about_ms ms ($about_alone_ms ms alone)," \
+  "the paste given up after $ended_ms ms (a key shows after $seen_after ms)"
 
 kill -CONT "$owner"
 # Alt+D copies after the paste: the buttons' Alt keys click in their order.
