@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the GNOME tests: a headless GNOME Shell of their own, as GNOME
 # runs on Wayland (Mutter, XWayland beside it), on D-Bus buses of its own.
 #
@@ -16,7 +17,7 @@
 gnome_session_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 gnome_session_start() {
-  local work=$1 user= bus display= log=$1/gnome-shell.log _
+  local work=$1 user='' bus display='' log=$1/gnome-shell.log _
   gnome_session=() gnome_session_pids=()
   if [[ $(id -u) -eq 0 ]]; then
     user=pw-wayland-test
@@ -115,7 +116,7 @@ gnome_session_stop() {
   local pid
   # The hands end at the end of their input.
   [[ -z ${gnome_hands_in:-} ]] || exec {gnome_hands_in}>&- {gnome_hands_out}<&- 2>/dev/null || true
-  gnome_hands_in= gnome_hands_out=
+  gnome_hands_in='' gnome_hands_out=''
   # The shell first (XWayland ends with it), its buses last.
   for ((i = ${#gnome_session_pids[@]} - 1; i >= 0; i--)); do
     pid=${gnome_session_pids[i]}

@@ -57,7 +57,9 @@ BoundedTextRead WaylandRead(TextSource source) {
   // remember a failed read of the offer until the next one.
   BoundedTextRead through_xwayland = X11Read(source);
 #else
-  BoundedTextRead through_xwayland = [](Clock::time_point) { return std::nullopt; };
+  BoundedTextRead through_xwayland = [](Clock::time_point) -> std::optional<clipboard::TextRead> {
+    return std::nullopt;
+  };
 #endif
   return [selection, through_xwayland = std::move(through_xwayland)](
              Clock::time_point deadline) -> std::optional<clipboard::TextRead> {

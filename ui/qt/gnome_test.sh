@@ -45,7 +45,7 @@ gnome_session_own "$work/pryzmol-wertal" "$work/pryzmol-wertal-clipboard-holder"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Readers that give up: an owner may hang, and wl-clipboard may wait for a
 # keyboard focus that GNOME gives late.
-wayland_read() { timeout 5 "${session[@]}" wl-paste --no-newline "$@" 2>/dev/null || true; }
+wayland_read() { timeout 5 "${session[@]}" wl-paste --no-newline 2>/dev/null || true; }
 x11_read() { timeout 2 "${session[@]}" xclip -o -selection "${1:-clipboard}" 2>/dev/null || true; }
 
 tab=$'\t'
@@ -96,9 +96,10 @@ cleaned=$'Dzień dobry,\nczy spotkanie w środę jest aktualne?\nZażółć gę�
 # ---- The everyday road, natively and through XWayland -----------------------
 
 for platform in wayland xcb; do
-  kind=wayland
-  [[ $platform == xcb ]] && kind=x11
-  main_window="Pryzmol \"Wertal\"${tab}[^${tab}]*${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+"
+  # Natively its app id is the WM class GNOME sees.
+  kind=wayland class=$app_id
+  [[ $platform == xcb ]] && kind=x11 class="[^${tab}]*"
+  main_window="Pryzmol \"Wertal\"${tab}$class${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+"
   "${session[@]}" QT_QPA_PLATFORM=$platform "$work/pryzmol-wertal" >"$work/program.log" 2>&1 &
   app=$!
   wait_for_window "$main_window" || fail "$platform: the window did not appear focused"
@@ -126,7 +127,7 @@ done
 # stopped one, whose coming back the last paste meets.
 "${session[@]}" "$work/pryzmol-wertal" >"$work/program.log" 2>&1 &
 app=$!
-main_window="Pryzmol \"Wertal\"${tab}[^${tab}]*${tab}wayland${tab}focused${tab}[0-9]+x[0-9]+"
+main_window="Pryzmol \"Wertal\"${tab}$app_id${tab}wayland${tab}focused${tab}[0-9]+x[0-9]+"
 wait_for_window "$main_window" || fail "stopped owner: the window did not appear focused"
 # the primary selection's text once it is TEXT, or a failure after SECONDS
 wait_for_primary() {
