@@ -4,8 +4,8 @@
 # data-control, and through XWayland (QT_QPA_PLATFORM=xcb). Keys come through
 # Mutter's remote-desktop API, the windows are seen through GNOME Shell's
 # introspection; wl-clipboard plays the other Wayland program and xclip the
-# X11 one. On each: paste, Format and copy, read by both; the copied text
-# after Exit, for both. Natively: an owner that stops answering holds
+# X11 one. On each: paste, Format and copy, read by both; Ctrl+V and
+# Shift+Insert; the copied text after Exit, for both. Natively: an owner that stops answering holds
 # neither the window (About opens at once) nor the paste (given up within
 # the program's 3 s bound), and the paste after it comes back works.
 #
@@ -59,7 +59,8 @@ wait_for_window() {
 }
 # offer TEXT: another Wayland program owns the clipboard with the text (an
 # argument: fed on its input, Debian 12's wl-copy names a wrong type). Returns
-# once an X11 reader sees it, which takes no focus away from the window.
+# once an X11 reader sees it, and the window has the focus back from the
+# surface wl-copy takes it with: keys meanwhile would go astray.
 offer() {
   if [[ -n ${owner:-} ]]; then
     kill -CONT "$owner" 2>/dev/null || true
@@ -69,7 +70,10 @@ offer() {
   "${session[@]}" wl-copy --foreground -- "$1" >/dev/null 2>&1 &
   owner=$!
   for _ in $(seq 100); do
-    [[ $(x11_read; printf x) == "$1x" ]] && return 0
+    if [[ $(x11_read; printf x) == "$1x" ]]; then
+      wait_for_window "$main_window" || fail "the window did not get the focus back from wl-copy"
+      return 0
+    fi
     sleep 0.1
   done
   fail "wl-copy did not take the clipboard with '$1'"
@@ -111,6 +115,14 @@ for platform in wayland xcb; do
   [[ $(wayland_read; printf x) == "${cleaned}x" ]] || fail "$platform: a Wayland reader sees '$(wayland_read)'"
   echo "ok: $platform: Wklej, Formatuj text and Do schowka; an X11 and a Wayland reader see the cleaned text"
 
+  offer XY
+  gnome_keys ctrl+a BackSpace ctrl+v shift+Insert alt+d
+  wait_for_clipboard XYXY "$platform: Ctrl+V, then Shift+Insert"
+  echo "ok: $platform: Ctrl+V and Shift+Insert paste too"
+
+  offer "$quoted"
+  gnome_keys ctrl+a BackSpace alt+w alt+f alt+d
+  wait_for_clipboard "$cleaned" "$platform: the text to keep"
   gnome_keys alt+k
   ended_with_zero "$platform: Koniec"
   [[ $(x11_read; printf x) == "${cleaned}x" ]] || fail "$platform: after Koniec an X11 reader sees '$(x11_read)'"
