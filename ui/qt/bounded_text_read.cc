@@ -50,8 +50,21 @@ BoundedTextRead WaylandRead(TextSource source) {
   const auto selection = source == TextSource::kClipboard
                              ? clipboard::wayland::Selection::kClipboard
                              : clipboard::wayland::Selection::kPrimary;
-  return [selection](Clock::time_point deadline) {
-    return clipboard::wayland::ReadSelectionText(selection, deadline);
+#ifdef PW_HAVE_X11_TEXT_READER
+  // A compositor without data-control (GNOME's Mutter) keeps XWayland's
+  // selections in step with its own: read there, the wait stays bounded and
+  // off the window's thread, where Qt's own read would hold the window and
+  // remember a failed read of the offer until the next one.
+  BoundedTextRead through_xwayland = X11Read(source);
+#else
+  BoundedTextRead through_xwayland = [](Clock::time_point) -> std::optional<clipboard::TextRead> {
+    return std::nullopt;
+  };
+#endif
+  return [selection, through_xwayland = std::move(through_xwayland)](
+             Clock::time_point deadline) -> std::optional<clipboard::TextRead> {
+    if (auto read = clipboard::wayland::ReadSelectionText(selection, deadline)) return read;
+    return through_xwayland(deadline);
   };
 }
 #endif

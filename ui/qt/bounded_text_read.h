@@ -16,8 +16,9 @@ namespace pryzmol::ui::qt {
 enum class TextSource { kClipboard, kPrimarySelection, kDrop };
 
 // Reads the text, giving up at the deadline. Nothing when it turns out that
-// the desktop offers no such read (a Wayland compositor without data-control):
-// Qt's own read, which waits on the window's thread, is then all there is.
+// the desktop offers no such read (a Wayland compositor with neither
+// data-control nor XWayland): Qt's own read, which waits on the window's
+// thread, is then all there is.
 using BoundedTextRead = std::function<std::optional<clipboard::TextRead>(
     std::chrono::steady_clock::time_point deadline)>;
 
