@@ -99,10 +99,13 @@ var Module = (() => {
   }
   // Puts `after` (text and selection) in the box as one step of the history.
   // The caller has read the box's text for `before` already: on a big text
-  // every further pass over it is felt.
+  // every further pass over it is felt. The box takes the focus last, with
+  // its new text: focused first, it costs Chromium a fifth more work on the
+  // old text and the new (200 KB: about 210 ms against 170 ms of the main
+  // thread's time, from the click to the painted frame).
   function apply(before, after) {
-    memo.focus();
     show(after);
+    memo.focus();
     edits.push({ before, after });
     undone = [];
     keepWithinBound(after.text.length);
