@@ -99,10 +99,10 @@ var Module = (() => {
   }
   // Puts `after` (text and selection) in the box as one step of the history.
   // The caller has read the box's text for `before` already: on a big text
-  // every further pass over it is felt. The box takes the focus last, with
-  // its new text: focused first, it costs Chromium a fifth more work on the
-  // old text and the new (200 KB: about 210 ms against 170 ms of the main
-  // thread's time, from the click to the painted frame).
+  // every further pass over it is felt. The box takes the focus last, its
+  // new text and caret in place: focused first, it cost Chromium up to a
+  // quarter more of the main thread's time on the new text (200 KB by a
+  // click; bench/web).
   function apply(before, after) {
     show(after);
     memo.focus();
