@@ -99,10 +99,13 @@ var Module = (() => {
   }
   // Puts `after` (text and selection) in the box as one step of the history.
   // The caller has read the box's text for `before` already: on a big text
-  // every further pass over it is felt.
+  // every further pass over it is felt. The box takes the focus last, its
+  // new text and caret in place: focused first, it cost Chromium up to a
+  // quarter more of the main thread's time on the new text (200 KB by a
+  // click; bench/web).
   function apply(before, after) {
-    memo.focus();
     show(after);
+    memo.focus();
     edits.push({ before, after });
     undone = [];
     keepWithinBound(after.text.length);

@@ -1,9 +1,10 @@
 // Builds the page at build time: fills the page's template with what the
 // shared design says (title, places, sizes, captions, access keys, tab order,
-// font, the About box) and inlines the scripts, so that the page is one file
-// and no place or caption is written twice.
+// font, the About box) and the program's name and description, and inlines
+// the scripts, so that the page is one file and no place or caption is
+// written twice.
 //
-//   page_assembler TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT OUTPUT
+//   page_assembler DESCRIPTION TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT OUTPUT
 //   page_assembler --site DESCRIPTION TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT FOLDER
 //
 // The second writes the same page as FOLDER/index.html for a web site, with
@@ -256,13 +257,15 @@ bool WriteFile(const std::string& path, std::string_view text) {
 
 int main(int argc, char** argv) {
   const bool site = argc == 8 && std::string_view(argv[1]) == "--site";
-  if (argc != 6 && !site) {
-    std::cerr << "usage: page_assembler TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT OUTPUT\n"
+  if (argc != 7 && !site) {
+    std::cerr << "usage: page_assembler DESCRIPTION TEMPLATE CORE_SCRIPT CORE_WASM GLUE_SCRIPT "
+                 "OUTPUT\n"
                  "       page_assembler --site DESCRIPTION TEMPLATE CORE_SCRIPT CORE_WASM "
                  "GLUE_SCRIPT FOLDER\n";
     return 2;
   }
-  char** paths = site ? argv + 3 : argv + 1;
+  const std::string_view description = argv[site ? 2 : 1];
+  char** paths = site ? argv + 3 : argv + 2;
   std::string page, core, wasm, glue;
   for (const auto& [path, text] : {std::pair<const char*, std::string*>{paths[0], &page},
                                    {paths[1], &core},
@@ -285,6 +288,8 @@ int main(int argc, char** argv) {
   if (!Fill(page, "<!--site:policy-->", site ? kSitePolicy : "") ||
       !Fill(page, "<!--site:head-->", site ? kSiteHead : "") ||
       !Fill(page, "<!--design:title-->", Escaped(kMainWindow.caption)) ||
+      !Fill(page, "<!--design:description-->", Escaped(description)) ||
+      !Fill(page, "<!--design:name-->", Escaped(pryzmol::ui::kApplicationTitle)) ||
       !Fill(page, "/*design:css*/", DesignCss()) ||
       !Fill(page, "<!--design:window-->", WindowMarkup()) ||
       !Fill(page, "<!--design:about-->", AboutMarkup()) ||
@@ -298,7 +303,7 @@ int main(int argc, char** argv) {
   if (!site) return WriteFile(paths[4], page) ? 0 : 1;
   const std::string folder = paths[4];
   return WriteFile(folder + "/index.html", page) &&
-                 WriteFile(folder + "/manifest.webmanifest", Manifest(argv[2]))
+                 WriteFile(folder + "/manifest.webmanifest", Manifest(description))
              ? 0
              : 1;
 }

@@ -3,7 +3,8 @@
 DevTools protocol, with the page opened from file:// and from a local HTTP
 server on 127.0.0.1.
 
-    page_test.py PAGE --filter PRYZMOL_WERTAL_CLI [--screenshot PNG] [--phone-screenshot PNG]
+    page_test.py PAGE --filter PRYZMOL_WERTAL_CLI --axe AXE_MIN_JS [--screenshot PNG]
+                 [--phone-screenshot PNG] [--only REGEX]
 
 Prints one line per check and a summary; exits 1 when any check fails.
 """
@@ -264,6 +265,9 @@ def check_big_text(p, origin):
 
 # Phones in portrait and landscape, the narrowest first.
 PHONES = [(320, 568), (360, 640), (412, 915), (640, 360)]
+# The two layouts: the designed window on a desktop, and a phone's by touch.
+AXE_VIEWS = [(" 1000 x 700", {"width": 1000, "height": 700}),
+             (" 360 x 640 by touch", {"width": 360, "height": 640, "mobile": True, "scale": 3})]
 
 
 def check_touch_layout(p, origin):
@@ -432,6 +436,20 @@ def check_policy(p, origin):
     expect_equal(blocked, "refused", "a fetch from the page")
 
 
+AXE = None  # axe-core's axe.min.js, from the command line
+
+
+def check_axe(p, origin):
+    """axe-core, run inside the page as it opens, finds no violation of any rule it runs,
+    serious or slight."""
+    with open(AXE, encoding="utf-8") as f:
+        p.eval(f.read() + "\n; true")
+    found = p.eval("""axe.run(document, {resultTypes: ['violations']}).then(r => r.violations.map(
+        v => `${v.id} (${v.impact}): ${v.nodes.map(n => n.target.join(' ')).join(', ')}`))""", True)
+    expect_equal(found, [], "axe-core's violations")
+    return f"axe-core {p.eval('axe.version')}"
+
+
 # --- The run ---------------------------------------------------------------------
 
 class Run:
@@ -554,13 +572,16 @@ def main():
     parser.add_argument("page")
     parser.add_argument("--filter", required=True,
                         help="the built pryzmol-wertal-cli, which the options are checked against")
+    parser.add_argument("--axe", required=True, help="axe-core's axe.min.js (npm ci in a copy "
+                        "of ui/web/testing/package.json)")
     parser.add_argument("--screenshot")
     parser.add_argument("--phone-screenshot")
     parser.add_argument("--only", help="only the checks whose names this expression finds")
     args = parser.parse_args()
     page = os.path.abspath(args.page)
-    global FILTER
+    global FILTER, AXE
     FILTER = os.path.abspath(args.filter)
+    AXE = os.path.abspath(args.axe)
     server, port = serve(os.path.dirname(page))
     origins = [("file", "file://" + page),
                ("http", f"http://127.0.0.1:{port}/{os.path.basename(page)}")]
@@ -590,6 +611,8 @@ def main():
                 run.check(origin, url, check_options_without_storage)
                 run.check(origin, url, check_colours)
                 run.check(origin, url, check_policy, private=False)
+                for label, view in AXE_VIEWS:
+                    run.check(origin, url, check_axe, label=label, **view)
             # Once is enough for the big text: the origin does not change its road.
             run.check("file", origins[0][1], check_big_text)
     finally:
