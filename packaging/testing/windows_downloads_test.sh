@@ -8,17 +8,23 @@
 # cannot start the 32-bit installer, 7-Zip reads what the installer carries:
 # the zip's files, byte for byte, and the uninstaller it writes.
 #
-#   windows_downloads_test.sh SETUP.exe PORTABLE.zip VERSION APPLICATION_ID
-# Run from anywhere; uses build/pkg-win32/wine as the Wine prefix.
+#   windows_downloads_test.sh SETUP.exe PORTABLE.zip VERSION APPLICATION_ID WINDOW_PROBE
+# Run from anywhere. WINDOW_PROBE is ui/win32/testing's window_probe.exe of
+# the same width as the installer (ui/win32/e2e_test.sh reads the text box
+# with it). The Wine prefix is build/pkg-win32/wine, or build/pkg-win64/wine
+# for a 64-bit installer.
 #
-# Where Wine runs no 32-bit code, a 64-bit installer and zip built the same
-# way from build/win64 (makensis -XTarget amd64-unicode) take the Wine part
-# in build/pkg-win32/wine64 instead; the downloads themselves are 32-bit.
+# The downloads are 32-bit. Where Wine runs no 32-bit code (or PW_WINE_ARCH
+# is win64), their Wine part is left out, and the packaging stage calls this
+# script a second time with a 64-bit installer and zip made the same way
+# (packaging/windows/build_downloads.sh, makensis -XTarget amd64-unicode),
+# which take the whole test, the Wine part too.
 set -euo pipefail
 setup=$(realpath "$1")
 zip=$(realpath "$2")
 version=$3
 app_id=$4
+probe=$(realpath "$5")
 cd "$(dirname "$0")/../.."
 source ui/win32/wine_session.sh
 work=$(mktemp -d)
@@ -32,7 +38,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 echo "-- the zip's contents"
 unzip -q "$zip" -d "$work/unpacked"
-folder=$work/unpacked/$(basename "$zip" -win32.zip)
+folder=$work/unpacked/pryzmol-wertal-$version
 programs=(pryzmol-wertal.exe pryzmol-wertal-cli.exe pryzmol-wertal-clean-clipboard.exe)
 expected_files=("${programs[@]}" CZYTAJ.txt LICENCJA.txt LICENCJA-mingw-w64.txt LICENCJA-GCC.txt
                 LICENCJA-GPL-3.txt)
@@ -86,16 +92,26 @@ fi
 echo "ok: the installer carries the zip's ${#expected_files[@]} files byte for byte, and writes odinstaluj.exe"
 
 wine_choose_build
-prefix=$PWD/build/pkg-win32/wine
 if [[ $(file -b "$setup") == PE32+* ]]; then
-  wine_arch=win64 wine_loader=/usr/lib/wine/wine64 prefix=${prefix}64
+  wine_arch=win64 wine_loader=/usr/lib/wine/wine64 prefix=$PWD/build/pkg-win64/wine
+  built="the 64-bit build's installer and zip"
+elif [[ $wine_arch == win64 ]]; then
+  why="this kernel runs no 32-bit code"
+  [[ $wine_runs_32bit == no ]] || why="PW_WINE_ARCH=win64"
+  echo "-- Not under Wine: $why, so the 32-bit installer and the zip's programs are not started;"
+  echo "   the packaging stage runs this test on the 64-bit build's installer and zip next"
+  exit 0
 elif [[ $wine_runs_32bit == no ]]; then
-  echo "-- SKIPPED: this kernel runs no 32-bit code, so Wine cannot start the 32-bit installer or the zip's programs"
+  echo "-- SKIPPED: PW_WINE_ARCH=win32, and this kernel runs no 32-bit code, so Wine cannot start the 32-bit installer or the zip's programs"
   exit 0
-elif [[ $wine_arch != win32 ]]; then
-  echo "-- SKIPPED: PW_WINE_ARCH=$PW_WINE_ARCH, so the 32-bit installer and the zip's programs were not run under Wine"
-  exit 0
+else
+  prefix=$PWD/build/pkg-win32/wine
+  built="the 32-bit installer and zip, the downloads themselves"
 fi
+# The probe runs in the same Wine as the installer: of the same width.
+[[ $(file -b "$probe" | cut -d' ' -f1) == $(file -b "$setup" | cut -d' ' -f1) ]] ||
+  fail "the window probe $probe is not of the installer's width: $(file -b "$probe")"
+echo "-- Under Wine ($wine_arch, $wine_loader): $built"
 
 virtual_display_start 1280x1024x24
 export WINEPREFIX=$prefix
@@ -257,7 +273,7 @@ echo "ok: refused with exit code $code, nothing removed"
 echo "-- the installed programs"
 [[ $("${wine[@]}" "$installed/pryzmol-wertal-cli.exe" --version | tr -d '\r') == "pryzmol-wertal-cli $version" ]] ||
   fail "the installed pryzmol-wertal-cli.exe --version is wrong"
-ui/win32/e2e_test.sh "$wine_loader" "$installed/pryzmol-wertal.exe"
+ui/win32/e2e_test.sh "$wine_loader" "$installed/pryzmol-wertal.exe" "$probe"
 clean_clipboard "$installed"
 
 echo "-- uninstaller /S"
@@ -278,6 +294,6 @@ echo "ok: the folder, the shortcuts and the uninstall entry are gone"
 echo "-- the zip's programs, where they are unpacked"
 [[ $("${wine[@]}" "$folder/pryzmol-wertal-cli.exe" --version | tr -d '\r') == "pryzmol-wertal-cli $version" ]] ||
   fail "the unpacked pryzmol-wertal-cli.exe --version is wrong"
-ui/win32/e2e_test.sh "$wine_loader" "$folder/pryzmol-wertal.exe"
+ui/win32/e2e_test.sh "$wine_loader" "$folder/pryzmol-wertal.exe" "$probe"
 clean_clipboard "$folder"
 echo "ok: the Windows installer and zip"
