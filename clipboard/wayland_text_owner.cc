@@ -36,6 +36,7 @@ TextOwner* Self(void* data) {
 }  // namespace
 
 std::unique_ptr<TextOwner> TextOwner::Connect(std::string utf8_text, Clock::time_point deadline) {
+  if (Clock::now() >= deadline) return nullptr;
   std::unique_ptr<TextOwner> owner(new TextOwner(std::move(utf8_text)));
   owner->display_ = wl_display_connect(nullptr);
   if (!owner->display_) return nullptr;

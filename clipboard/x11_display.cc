@@ -136,6 +136,9 @@ std::optional<Cookie> FindCookie(const sockaddr_storage* tcp_address, int displa
 }  // namespace
 
 DisplayConnection ConnectToDisplay(Clock::time_point deadline) {
+  // Too late already (another way in took the time): not even a fast server
+  // gets asked, so that the outcome does not hang on who is quicker.
+  if (Clock::now() >= deadline) return {};
   char* parsed_host = nullptr;
   int display = 0;
   int screen_number = 0;
