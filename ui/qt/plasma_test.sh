@@ -40,6 +40,11 @@ fail() {
   echo "FAIL: $*"
   echo "--- program's output"; cat "$work/program.log" 2>/dev/null || true
   echo "--- KWin's log (last lines)"; tail -20 "$work/kwin.log" 2>/dev/null || true
+  # The screen as it was, beside the test's other output in the build folder.
+  if [[ -n ${session[*]:-} ]] &&
+    "${session[@]}" timeout 20 "$here/../../testing/kwin_screenshot.py" "$PWD/desktop_kde_plasma.png"; then
+    echo "--- the screen: $PWD/desktop_kde_plasma.png"
+  fi
   exit 1
 }
 
@@ -164,8 +169,9 @@ for platform in wayland xcb; do
   echo "ok: $platform: Wklej, Formatuj text, Do schowka; Wayland and X11 programs read the text"
 
   # The program that copied stops answering: the window does not. Alt+D,
-  # carried out after the paste, shows when it has ended, with the text box
-  # as it was.
+  # held back until the paste has ended, shows when it has, with the text box
+  # as it was. (Given while the About box is up, Wayland would refuse its copy:
+  # the main window no longer has the keyboard.)
   own 'Tekst z zatrzymanego programu'
   kill -STOP "$owner"
   started=$(now_ms)
