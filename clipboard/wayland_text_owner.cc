@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "clipboard/pipe_reading.h"
+#include "clipboard/socket_deadline.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 namespace pryzmol::clipboard::wayland {
@@ -21,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 // As long as the program that copied may pause while handing its text over.
 constexpr std::chrono::milliseconds kSelectionRead{3000};
+// As long as the compositor may take to answer.
+constexpr std::chrono::milliseconds kCompositorPatience{3000};
 // A reader that stops reading for this long is given up.
 constexpr auto kStalledReader = std::chrono::seconds(30);
 
@@ -32,10 +35,13 @@ TextOwner* Self(void* data) {
 
 }  // namespace
 
-std::unique_ptr<TextOwner> TextOwner::Connect(std::string utf8_text) {
+std::unique_ptr<TextOwner> TextOwner::Connect(std::string utf8_text, Clock::time_point deadline) {
+  if (Clock::now() >= deadline) return nullptr;
   std::unique_ptr<TextOwner> owner(new TextOwner(std::move(utf8_text)));
   owner->display_ = wl_display_connect(nullptr);
-  if (!owner->display_ || !owner->Bind()) return nullptr;
+  if (!owner->display_) return nullptr;
+  const SocketDeadline bound(wl_display_get_fd(owner->display_), deadline);
+  if (!owner->Bind()) return nullptr;
   return owner;
 }
 
@@ -150,6 +156,7 @@ TextRead TextOwner::ReadText() {
 }
 
 bool TextOwner::TakeOverIfUnchanged(std::string utf8_text) {
+  const SocketDeadline bound(wl_display_get_fd(display_), Clock::now() + kCompositorPatience);
   // Brings any newer selection in before the comparison.
   if (!read_offer_ || wl_display_roundtrip(display_) < 0 || selection_ != read_offer_) return false;
   SetText(std::move(utf8_text));
@@ -162,6 +169,7 @@ bool TextOwner::TakeOverIfStillHolding() {
   const std::vector<std::string>& types = offered->second;
   if (std::find(types.begin(), types.end(), kUtf8Text) == types.end()) return false;
   if (ReadSelection(std::string(kUtf8Text)) != text_) return false;
+  const SocketDeadline bound(wl_display_get_fd(display_), Clock::now() + kCompositorPatience);
   return Offer();
 }
 

@@ -27,8 +27,10 @@ namespace pryzmol::clipboard::wayland {
 class TextOwner {
  public:
   // Connects to the compositor named by WAYLAND_DISPLAY; nullptr when there is
-  // none, or when it offers no data-control.
-  static std::unique_ptr<TextOwner> Connect(std::string utf8_text);
+  // none, when it offers no data-control, or when it has not answered by
+  // `deadline`. The take-overs below give the compositor 3 seconds each.
+  static std::unique_ptr<TextOwner> Connect(std::string utf8_text,
+                                            std::chrono::steady_clock::time_point deadline);
   ~TextOwner();
   TextOwner(const TextOwner&) = delete;
   TextOwner& operator=(const TextOwner&) = delete;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "clipboard/pipe_reading.h"
+#include "clipboard/socket_deadline.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 namespace pryzmol::clipboard::wayland {
@@ -38,9 +39,10 @@ class Reader {
   }
 
   // Learns the current selections and the types they are offered in.
-  bool Connect(Selection wanted) {
+  bool Connect(Selection wanted, std::chrono::steady_clock::time_point deadline) {
     display_ = wl_display_connect(nullptr);
     if (!display_) return false;
+    const SocketDeadline bound(wl_display_get_fd(display_), deadline);
     static const wl_registry_listener registry_listener = {&OnGlobal, &OnGlobalRemove};
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &registry_listener, this);
@@ -135,7 +137,7 @@ class Reader {
 std::optional<TextRead> ReadSelectionText(Selection selection,
                                           std::chrono::steady_clock::time_point deadline) {
   Reader reader;
-  if (!reader.Connect(selection)) return std::nullopt;
+  if (!reader.Connect(selection, deadline)) return std::nullopt;
   return reader.Read(selection, deadline);
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "clipboard/socket_deadline.h"
+#include "clipboard/x11_display.h"
 #include "clipboard/xcb_selection.h"
 
 namespace pryzmol::clipboard::x11 {
@@ -17,23 +19,20 @@ using Clock = std::chrono::steady_clock;
 // A reader that stops fetching a large text for this long is given up, so
 // that a vanished reader costs nothing but a little memory for a while.
 constexpr auto kStalledTransfer = std::chrono::seconds(30);
+// As long as the display server may take to answer.
+constexpr std::chrono::milliseconds kServerPatience{3000};
 
 }  // namespace
 
-std::unique_ptr<TextOwner> TextOwner::Connect(std::string utf8_text) {
-  int screen_number = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
-  if (xcb_connection_has_error(connection)) {
-    xcb_disconnect(connection);
-    return nullptr;
-  }
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-  for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
-  if (screens.rem == 0) {
-    xcb_disconnect(connection);
-    return nullptr;
-  }
-  return std::unique_ptr<TextOwner>(new TextOwner(connection, screens.data, std::move(utf8_text)));
+std::unique_ptr<TextOwner> TextOwner::Connect(std::string utf8_text, Clock::time_point deadline) {
+  DisplayConnection display = ConnectToDisplay(deadline);
+  if (!display.connection) return nullptr;
+  const SocketDeadline bound(xcb_get_file_descriptor(display.connection.get()), deadline);
+  std::unique_ptr<TextOwner> owner(
+      new TextOwner(display.connection.release(), display.screen, std::move(utf8_text)));
+  // The atoms' answers came, or the connection was cut at the deadline.
+  if (xcb_connection_has_error(owner->connection_)) return nullptr;
+  return owner;
 }
 
 TextOwner::TextOwner(xcb_connection_t* connection, xcb_screen_t* screen, std::string utf8_text)
@@ -83,6 +82,7 @@ xcb_timestamp_t TextOwner::ServerTime() {
 }
 
 bool TextOwner::TakeOverFrom(xcb_window_t previous_owner) {
+  const SocketDeadline bound(xcb_get_file_descriptor(connection_), Clock::now() + kServerPatience);
   const xcb_timestamp_t now = ServerTime();
   if (now == XCB_CURRENT_TIME) return false;
   xcb_grab_server(connection_);

@@ -17,8 +17,11 @@ namespace pryzmol::clipboard::x11 {
 
 class TextOwner {
  public:
-  // Connects to the display named by DISPLAY; nullptr when there is none.
-  static std::unique_ptr<TextOwner> Connect(std::string utf8_text);
+  // Connects to the display named by DISPLAY; nullptr when there is none or
+  // it has not answered by `deadline`. TakeOverFrom gives the server 3
+  // seconds of its own.
+  static std::unique_ptr<TextOwner> Connect(std::string utf8_text,
+                                            std::chrono::steady_clock::time_point deadline);
   ~TextOwner();
   TextOwner(const TextOwner&) = delete;
   TextOwner& operator=(const TextOwner&) = delete;

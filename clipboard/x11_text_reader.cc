@@ -6,10 +6,13 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "clipboard/socket_deadline.h"
+#include "clipboard/x11_display.h"
 #include "clipboard/xcb_selection.h"
 
 namespace pryzmol::clipboard::x11 {
@@ -50,11 +53,12 @@ class Reader {
       auto reply = Owned(xcb_intern_atom_reply(connection_, cookies[i], nullptr));
       atoms_[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
+    owner_ = SelectionOwner(connection_, selection_);
   }
 
   ClipboardTextRead Read() {
     ClipboardTextRead result;
-    result.owner = SelectionOwner(connection_, selection_);
+    result.owner = owner_;
     if (result.owner == XCB_WINDOW_NONE) return result;
 
     std::vector<std::string> offered;
@@ -200,39 +204,48 @@ class Reader {
   xcb_timestamp_t time_;
   Bounds bounds_;
   xcb_atom_t selection_ = XCB_ATOM_NONE;
+  xcb_window_t owner_ = XCB_WINDOW_NONE;
   std::array<xcb_atom_t, kAtomNames.size()> atoms_{};
 };
 
 std::optional<ClipboardTextRead> ReadOnOwnConnection(std::string_view selection,
-                                                     xcb_timestamp_t time, Reader::Bounds bounds) {
-  int screen_number = 0;
-  std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-      xcb_connect(nullptr, &screen_number), &xcb_disconnect);
-  if (xcb_connection_has_error(connection.get())) return std::nullopt;
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-  for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
-  if (screens.rem == 0) return std::nullopt;
-
-  // An unmapped input-only window to receive the text: nothing on the screen.
-  const xcb_window_t window = xcb_generate_id(connection.get());
-  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(connection.get(), XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1,
-                    0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                    &events);
-  return Reader(connection.get(), window, selection, time, bounds).Read();
+                                                     xcb_timestamp_t time, Reader::Bounds bounds,
+                                                     Clock::time_point connect_deadline) {
+  // The server itself gets one patience for the connection and the questions
+  // before the owner's turn; the owner gets its own for each answer.
+  const Clock::time_point server_deadline =
+      std::min({Clock::now() + bounds.patience, bounds.deadline, connect_deadline});
+  DisplayConnection display = ConnectToDisplay(server_deadline);
+  if (!display.connection) return std::nullopt;
+  xcb_connection_t* connection = display.connection.get();
+  std::optional<Reader> reader;
+  {
+    const SocketDeadline bound(xcb_get_file_descriptor(connection), server_deadline);
+    // An unmapped input-only window to receive the text: nothing on the screen.
+    const xcb_window_t window = xcb_generate_id(connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, display.screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    reader.emplace(connection, window, selection, time, bounds);
+  }
+  if (xcb_connection_has_error(connection)) return std::nullopt;
+  return reader->Read();
 }
 
 }  // namespace
 
-std::optional<ClipboardTextRead> ReadClipboardText(std::chrono::milliseconds patience) {
-  return ReadOnOwnConnection("CLIPBOARD", XCB_CURRENT_TIME, {patience, Clock::time_point::max()});
+std::optional<ClipboardTextRead> ReadClipboardText(std::chrono::milliseconds patience,
+                                                   Clock::time_point connect_deadline) {
+  return ReadOnOwnConnection("CLIPBOARD", XCB_CURRENT_TIME, {patience, Clock::time_point::max()},
+                             connect_deadline);
 }
 
 std::optional<ClipboardTextRead> ReadSelectionText(std::string_view selection, xcb_timestamp_t time,
                                                    Clock::time_point deadline) {
   const auto patience =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return ReadOnOwnConnection(selection, time, {patience, deadline});
+  return ReadOnOwnConnection(selection, time, {patience, deadline}, deadline);
 }
 
 }  // namespace pryzmol::clipboard::x11

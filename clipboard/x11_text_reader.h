@@ -20,9 +20,13 @@ struct ClipboardTextRead {
   xcb_window_t owner = XCB_WINDOW_NONE;
 };
 
-// Connects to the display named by DISPLAY; nothing when there is none.
-// `patience` bounds each wait for the owner, not the whole transfer.
-std::optional<ClipboardTextRead> ReadClipboardText(std::chrono::milliseconds patience);
+// Connects to the display named by DISPLAY; nothing when there is none, or
+// when it has not let us in and answered our first questions by
+// `connect_deadline` or within `patience`. `patience` then bounds each wait
+// for the owner, not the whole transfer.
+std::optional<ClipboardTextRead> ReadClipboardText(
+    std::chrono::milliseconds patience, std::chrono::steady_clock::time_point connect_deadline =
+                                            std::chrono::steady_clock::time_point::max());
 
 // The text of `selection` ("CLIPBOARD", "PRIMARY", "XdndSelection"), asked
 // for as of `time`: a drop's source may serve only requests that carry the

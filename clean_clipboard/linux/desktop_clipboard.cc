@@ -17,8 +17,10 @@
 namespace pryzmol::clean_clipboard {
 namespace {
 
-// As long as the window's paste waits for a silent owner, near enough.
+// As long as the window's paste waits for a silent owner, near enough; also
+// all the time reaching the display or compositor may take, whichever it is.
 constexpr std::chrono::milliseconds kPatience{3000};
+using Clock = std::chrono::steady_clock;
 
 ClipboardRead<std::string> FromTextRead(clipboard::TextRead read) {
   switch (read.status) {
@@ -51,16 +53,18 @@ namespace {
 
 class X11Clipboard : public DesktopClipboard::Platform {
  public:
+  explicit X11Clipboard(Clock::time_point connect_deadline) : connect_deadline_(connect_deadline) {}
+
   ClipboardRead<std::string> Read() override {
     std::optional<clipboard::x11::ClipboardTextRead> read =
-        clipboard::x11::ReadClipboardText(kPatience);
+        clipboard::x11::ReadClipboardText(kPatience, connect_deadline_);
     if (!read) return {ReadStatus::kNoAccess, {}};
     read_from_ = read->owner;
     return FromTextRead(std::move(read->read));
   }
 
   WriteResult Write(std::string clean) override {
-    owner_ = clipboard::x11::TextOwner::Connect(std::move(clean));
+    owner_ = clipboard::x11::TextOwner::Connect(std::move(clean), Clock::now() + kPatience);
     if (!owner_) return WriteResult::kFailed;
     return owner_->TakeOverFrom(read_from_) ? WriteResult::kDone : WriteResult::kChangedMeanwhile;
   }
@@ -70,6 +74,7 @@ class X11Clipboard : public DesktopClipboard::Platform {
   }
 
  private:
+  Clock::time_point connect_deadline_;
   xcb_window_t read_from_ = XCB_WINDOW_NONE;
   std::unique_ptr<clipboard::x11::TextOwner> owner_;
 };
@@ -104,14 +109,16 @@ class NoClipboard : public DesktopClipboard::Platform {
 };
 
 std::unique_ptr<DesktopClipboard::Platform> ChoosePlatform() {
+  // One bound for reaching the desktop, whichever way is tried first.
+  const Clock::time_point connect_deadline = Clock::now() + kPatience;
 #ifdef PW_HAVE_WAYLAND_CLIPBOARD
   if (Named("WAYLAND_DISPLAY")) {
-    if (auto owner = clipboard::wayland::TextOwner::Connect({})) {
+    if (auto owner = clipboard::wayland::TextOwner::Connect({}, connect_deadline)) {
       return std::make_unique<WaylandClipboard>(std::move(owner));
     }
   }
 #endif
-  if (Named("DISPLAY")) return std::make_unique<X11Clipboard>();
+  if (Named("DISPLAY")) return std::make_unique<X11Clipboard>(connect_deadline);
   return std::make_unique<NoClipboard>();
 }
 

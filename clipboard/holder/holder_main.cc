@@ -8,6 +8,7 @@
 // and prints nothing else.
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -22,6 +23,9 @@
 #endif
 
 namespace {
+
+// As long as the display server or compositor may take to let us in.
+constexpr auto kConnectPatience = std::chrono::seconds(3);
 
 // Takes the clipboard with `owner`, says so, and serves until it is over.
 template <typename Owner, typename TakeOver>
@@ -50,15 +54,18 @@ int main(int argc, char** argv) {
     const unsigned long previous_owner = std::strtoul(argv[2], &end, 10);
     if (*argv[2] == '\0' || *end != '\0' || previous_owner == 0) return 2;
     using pryzmol::clipboard::x11::TextOwner;
-    return Hold(TextOwner::Connect(std::move(text)), [previous_owner](TextOwner& owner) {
-      return owner.TakeOverFrom(static_cast<xcb_window_t>(previous_owner));
-    });
+    return Hold(
+        TextOwner::Connect(std::move(text), std::chrono::steady_clock::now() + kConnectPatience),
+        [previous_owner](TextOwner& owner) {
+          return owner.TakeOverFrom(static_cast<xcb_window_t>(previous_owner));
+        });
   }
 #ifdef PW_HOLDER_WAYLAND
   if (system == "wayland" && argc == 2) {
     using pryzmol::clipboard::wayland::TextOwner;
-    return Hold(TextOwner::Connect(std::move(text)),
-                [](TextOwner& owner) { return owner.TakeOverIfStillHolding(); });
+    return Hold(
+        TextOwner::Connect(std::move(text), std::chrono::steady_clock::now() + kConnectPatience),
+        [](TextOwner& owner) { return owner.TakeOverIfStillHolding(); });
   }
 #endif
   return 2;

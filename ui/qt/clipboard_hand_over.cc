@@ -57,9 +57,10 @@ bool SendAll(int socket, const QByteArray& bytes) {
 }
 
 // Until the holder has the clipboard (it says "ok"), gives up or runs out of
-// time. It may first ask for our own clipboard text (on Wayland it checks that
-// the clipboard still holds it), so events go on while we wait; input does not.
-void WaitForHolder(int socket) {
+// time; whether it has. It may first ask for our own clipboard text (on
+// Wayland it checks that the clipboard still holds it), so events go on while
+// we wait; input does not.
+bool WaitForHolder(int socket) {
   QEventLoop loop;
   QByteArray answer;
   QSocketNotifier from_holder(socket, QSocketNotifier::Read);
@@ -71,14 +72,15 @@ void WaitForHolder(int socket) {
   });
   QTimer::singleShot(kHolderAnswerTime, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return answer == "ok\n";
 }
 
 // The holder runs in a session of its own, so that it outlives the terminal
 // the program may have been started from (QProcess would end it with the
-// program); the text goes over a socket.
-void StartHolder(const QString& program, const QStringList& arguments, const QByteArray& text) {
+// program); the text goes over a socket. Whether it has the clipboard.
+bool StartHolder(const QString& program, const QStringList& arguments, const QByteArray& text) {
   std::array<int, 2> sockets{};
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) return;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
@@ -102,8 +104,9 @@ void StartHolder(const QString& program, const QStringList& arguments, const QBy
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(sockets[1]);
-  if (spawned == 0 && SendAll(sockets[0], text)) WaitForHolder(sockets[0]);
+  const bool held = spawned == 0 && SendAll(sockets[0], text) && WaitForHolder(sockets[0]);
   close(sockets[0]);
+  return held;
 }
 
 }  // namespace
@@ -115,18 +118,31 @@ void KeepClipboardTextAfterExit() {
   const QString holder = HolderProgram();
   if (holder.isEmpty()) return;
 
+  const QByteArray text = mime->text().toUtf8();
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
     xcb_connection_t* connection = x11->connection();
     // Qt itself hands the text to a running clipboard manager.
     if (x11::ClipboardManagerRuns(connection)) return;
     const std::optional<std::uint32_t> owner = x11::OwnClipboardWindow(connection);
-    if (owner)
-      StartHolder(holder, {QStringLiteral("x11"), QString::number(*owner)}, mime->text().toUtf8());
+    if (!owner) return;
+#ifdef PW_HAVE_WAYLAND_HOLDER
+    // Through XWayland on a desktop whose compositor has data-control (KDE
+    // Plasma): the text goes to the Wayland side, where every program finds it
+    // as it finds a native program's. KWin does not carry the X11 clipboard
+    // of a program without a window (our holder's) over to Wayland, and a
+    // Wayland program's paste would hang. Elsewhere (GNOME keeps its two
+    // clipboards in step itself) the X11 holder keeps it.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        StartHolder(holder, {QStringLiteral("wayland")}, text)) {
+      return;
+    }
+#endif
+    StartHolder(holder, {QStringLiteral("x11"), QString::number(*owner)}, text);
     return;
   }
 #ifdef PW_HAVE_WAYLAND_HOLDER
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-    StartHolder(holder, {QStringLiteral("wayland")}, mime->text().toUtf8());
+    StartHolder(holder, {QStringLiteral("wayland")}, text);
   }
 #endif
 }

@@ -51,7 +51,8 @@ trap cleanup EXIT
 # With the sources of the X11 clipboard library it links on Linux
 # (pw_x11_clipboard and pw_clipboard_text_forms in clipboard/CMakeLists.txt).
 c++ -std=c++20 -O2 -I"$source_root" -o "$work/owner" "$source_root/testing/x11_clipboard_peer.cc" \
-  "$source_root"/clipboard/{xcb_selection,x11_text_owner,x11_text_reader,text_forms}.cc -lxcb
+  "$source_root"/clipboard/{xcb_selection,x11_display,socket_deadline,x11_text_owner,x11_text_reader,text_forms}.cc \
+  -lxcb -lXau -pthread
 
 printf 'Stary tekst: zażółć gęślą jaźń\n' >"$work/old"
 printf 'Nowy tekst: chrząszcz brzmi w trzcinie\n' >"$work/new"
