@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/code_units.h"
+#include "text/laid_out_line.h"
 #include "text/line_feed_scanner.h"
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks.h"
@@ -412,9 +413,22 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       line.starts_lowercase = StartsLowercase(body);
       line.list_item = StartsListItem(body);
       line.url_alone = IsUrlAlone(body);
+      line.layout = text_internal::ReadLineLayout(body);
+      // The line before is empty when it went out with the part before.
+      if (i > 0) {
+        LineFacts& before = paragraph_[i - 1].facts;
+        const View before_body(paragraph_text_.data() + paragraph_[i - 1].begin,
+                               paragraph_[i - 1].size);
+        if (text_internal::LaidOutTogether(before_body, before.layout, body, line.layout)) {
+          before.layout = line.layout = text_internal::LineLayout::kLaidOut;
+        }
+      }
     }
     if (line.in_signature) continue;
-    if (!line.url_alone) width = std::max(width, line.characters);
+    // A laid-out line says nothing of the width prose was wrapped at.
+    if (!line.url_alone && line.layout == text_internal::LineLayout::kProse) {
+      width = std::max(width, line.characters);
+    }
     if (i + 1 < count) {
       ++non_final;
       soft += line.trailing_spaces > 0 ? 1u : 0u;
@@ -455,6 +469,11 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
     previous_had_no_room = false;
     first_word_known = false;
 
+    // What a person laid out keeps its lines, whatever their widths say.
+    if (text_internal::KeepsItsLine(line.layout) || text_internal::KeepsItsLine(following.layout)) {
+      AppendHeldBreak(line, next);
+      continue;
+    }
     if (flowed) {
       // A soft break of format=flowed is a line that ends in a space; the
       // other breaks are all meant.

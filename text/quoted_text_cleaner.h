@@ -44,6 +44,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/laid_out_line.h"
+
 namespace pryzmol {
 namespace text_internal {
 struct LineCounts;
@@ -114,6 +116,7 @@ class QuotedTextCleaner {
     bool ends_comma = false;      // , or !, as a greeting does
     bool ends_colon = false;      // what follows stands on lines of its own
     bool ends_with_word_hyphen = false;
+    text_internal::LineLayout layout = text_internal::LineLayout::kProse;
   };
 
   // A line of the paragraph being held: its facts and its clean units in
