@@ -99,10 +99,12 @@ LineLayout ReadField(const Line<CharT>& line) {
   return hyphenated ? LineLayout::kField : LineLayout::kFieldLike;
 }
 
-// A time stamp or a date and a time: "13:27:17", "[2026-12-17 13:27]".
+// A time stamp or a date and a time: "13:27:17", "[2026-12-17 13:27]",
+// "Dec 17 09:12:01" as syslog writes it.
 template <typename CharT>
 bool StartsWithTimeStamp(const Line<CharT>& line) {
   std::size_t at = line[0] == '[' ? 1 : 0;
+  if (IsUpper(line[0]) && IsLower(line[1]) && IsLower(line[2]) && line[3] == ' ') at = 4;
   for (int token = 0; token < 2; ++token) {
     std::size_t digits = at;
     while (IsDigit(line[digits])) ++digits;
@@ -113,7 +115,7 @@ bool StartsWithTimeStamp(const Line<CharT>& line) {
     // A date first, the time after it.
     std::size_t end = digits;
     while (IsDigit(line[end]) || line[end] == '-' || line[end] == '.' || line[end] == '/') ++end;
-    if (end == digits || (line[end] != ' ' && line[end] != 'T')) return false;
+    if (line[end] != ' ' && line[end] != 'T') return false;
     at = end + 1;
   }
   return false;
@@ -215,7 +217,8 @@ bool EndLaysOut(const Line<CharT>& line) {
     return second_space == std::string_view::npos ||
            line.Find(' ', second_space + 1) == std::string_view::npos;
   }
-  if (line.EndsWith("; then") || line.EndsWith("; do")) return true;
+  // A shell loop or test, a Python function or a C label's brackets.
+  if (line.EndsWith("; then") || line.EndsWith("; do") || line.EndsWith("):")) return true;
   if (line.size() <= 6) {
     for (const std::string_view word : kKeywordLines) {
       if (line.Is(word)) return true;
@@ -224,12 +227,12 @@ bool EndLaysOut(const Line<CharT>& line) {
   return false;
 }
 
-// Units inside the line that prose never has: a tab, a run of spaces (but
-// two after a sentence, as some still type), "file.c:12:" or ": error: "
-// of a compiler.
+// Units inside the line that prose never has: a tab, a table's or a
+// diffstat's bar, a run of spaces (but two after a sentence, as some still
+// type), "file.c:12:" or ": error: " of a compiler.
 template <typename CharT>
 bool InsideLaysOut(const Line<CharT>& line) {
-  if (line.Has('\t')) return true;
+  if (line.Has('\t') || line.Has('|')) return true;
   for (std::size_t space = line.Find(' '); space != std::string_view::npos;) {
     const std::size_t next = line.Find(' ', space + 1);
     if (next == space + 1 && space > 0) {
@@ -277,7 +280,7 @@ LineLayout ReadLineLayout(std::basic_string_view<CharT> body) {
   if (FirstUnitLaysOut(line) || EndLaysOut(line) || InsideLaysOut(line))
     return LineLayout::kLaidOut;
   const char32_t first = line[0];
-  if (IsDigit(first) || first == '[') {
+  if (IsDigit(first) || first == '[' || IsUpper(first)) {
     if (StartsWithTimeStamp(line)) return LineLayout::kLaidOut;
   }
   if (first == '$' || first == '%' || first == '#' || first == '[' || IsLower(first)) {

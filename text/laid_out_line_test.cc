@@ -73,12 +73,15 @@ const LineCase kLines[] = {
     {"done", kLaidOut},
     {"#include <stdio.h>", kLaidOut},
     {"def main():\treturn 0", kLaidOut},
+    {"def main(args):", kLaidOut},
     // Compiler and log lines.
     {"main.c:12:5: warning: implicit declaration of function 'foo'", kLaidOut},
     {"In file main.c: error: expected ';' before '}' token", kLaidOut},
     {"13:27:17 connection refused", kLaidOut},
     {"2026-12-17 13:27:17 INFO started", kLaidOut},
     {"[  12.345678] usb 1-1: new device", kLaidOut},
+    {"Dec 17 09:12:01 serwer postfix/smtpd[1234]: connect from unknown", kLaidOut},
+    {"Dec 17 is the day we close the quarter", kProse},
     // Drawn lines, tables, footers, sign-offs.
     {"-----Original Message-----", kLaidOut},
     {"____________________________________", kLaidOut},
@@ -86,6 +89,7 @@ const LineCase kLines[] = {
     {"****", kLaidOut},
     {"Pozycja        Kwota", kLaidOut},
     {"| a | b |", kLaidOut},
+    {"drivers/net/foo.c | 4 ++--", kLaidOut},
     {"lista@lists.example.org", kLaidOut},
     {"~Kyle", kLaidOut},
     {"-- Kyle", kLaidOut},

@@ -375,6 +375,39 @@ std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
   return CountCharacters(body.substr(0, static_cast<std::size_t>(end - body.begin())));
 }
 
+// The run of lines from `from` to the next laid-out line or list item: the
+// text on the two sides of a block may come from two writers, and a
+// laid-out line says nothing of how either wrapped theirs. Its width, and whether it is
+// format=flowed: most of its lines of prose but the last end in a space (a
+// stray space in one line of a longer run is not enough).
+template <typename CharT>
+typename QuotedTextCleaner<CharT>::ProseRun QuotedTextCleaner<CharT>::ReadProseRun(
+    std::size_t from) const {
+  std::size_t width = kNarrowestWidth;
+  std::size_t soft = 0;
+  std::size_t non_final = 0;
+  std::size_t end = from;
+  bool last_counted = false;  // and so its soft break too, if the run ends with it
+  bool last_soft = false;
+  for (; end < paragraph_.size(); ++end) {
+    const LineFacts& line = paragraph_[end].facts;
+    if (text_internal::KeepsItsLine(line.layout) || (line.list_item && end > from)) break;
+    last_counted = false;
+    if (line.in_signature || line.layout != text_internal::LineLayout::kProse) continue;
+    if (!line.url_alone) width = std::max(width, line.characters);
+    last_counted = true;
+    last_soft = line.trailing_spaces > 0;
+    ++non_final;
+    soft += last_soft ? 1u : 0u;
+  }
+  if (last_counted) {
+    --non_final;
+    soft -= last_soft ? 1u : 0u;
+  }
+  const bool flowed = soft > 0 && (soft == non_final || (soft >= 2 && 2 * soft >= non_final));
+  return {width, flowed};
+}
+
 // A line alone in its paragraph, as most are where the depth changes often:
 // no break of its own to decide.
 template <typename CharT>
@@ -397,12 +430,6 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   if (count == 0) return;
   if (count == 1 && ended) return PutOutLoneLine(next);
 
-  // The paragraph's width, and whether it is format=flowed: most of its
-  // lines but the last end in a space (a stray space in one line of a longer
-  // paragraph is not enough).
-  std::size_t width = kNarrowestWidth;
-  std::size_t soft = 0;
-  std::size_t non_final = 0;
   for (std::size_t i = 0; i < count; ++i) {
     HeldLine& held = paragraph_[i];
     LineFacts& line = held.facts;
@@ -424,25 +451,23 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
         }
       }
     }
-    if (line.in_signature) continue;
-    // A laid-out line says nothing of the width prose was wrapped at.
-    if (!line.url_alone && line.layout == text_internal::LineLayout::kProse) {
-      width = std::max(width, line.characters);
-    }
-    if (i + 1 < count) {
-      ++non_final;
-      soft += line.trailing_spaces > 0 ? 1u : 0u;
-    }
   }
-  const bool flowed = soft > 0 && (soft == non_final || (soft >= 2 && 2 * soft >= non_final));
+  ProseRun prose = ReadProseRun(0);
   // format=flowed stuffs a space before an unquoted line that begins with a
   // space or '>'; in quoted lines it follows the markers, which took it.
-  const bool unstuff = flowed && paragraph_[0].facts.depth == 0;
+  const bool unquoted = paragraph_[0].facts.depth == 0;
   // A closing ("Pozdrawiam" / "Anna"): the short lines that end the
   // paragraph, the last of them without punctuation, as a name is.
   std::size_t closing_from = count;
   if (ended && !paragraph_.back().facts.ends_sentence) {
-    while (closing_from > 0 && 2 * paragraph_[closing_from - 1].facts.characters <= width) {
+    std::size_t last_run = count;
+    while (last_run > 0 && !text_internal::KeepsItsLine(paragraph_[last_run - 1].facts.layout)) {
+      --last_run;
+    }
+    const std::size_t width = ReadProseRun(last_run).width;
+    // A list's items are no closing.
+    while (closing_from > last_run && 2 * paragraph_[closing_from - 1].facts.characters <= width &&
+           !paragraph_[closing_from - 1].facts.list_item) {
       --closing_from;
     }
     if (closing_from < count && paragraph_[closing_from].facts.starts_lowercase) {
@@ -455,6 +480,13 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   bool first_word_known = false;
   for (std::size_t i = 0; i < count; ++i) {
     const HeldLine& held = paragraph_[i];
+    if (i > 0 &&
+        (text_internal::KeepsItsLine(paragraph_[i - 1].facts.layout) || held.facts.list_item)) {
+      prose = ReadProseRun(i);
+    }
+    const std::size_t width = prose.width;
+    const bool flowed = prose.flowed;
+    const bool unstuff = flowed && unquoted;
     if (i > 0 || !first_held_is_out_) {
       View body(paragraph_text_.data() + held.begin, held.size);
       if (unstuff && !body.empty() && body[0] == kSpace) body.remove_prefix(1);

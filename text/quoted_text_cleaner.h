@@ -155,6 +155,11 @@ class QuotedTextCleaner {
   void PutOutParagraph(bool ended, CharT*& next);
   void PutOutLoneLine(CharT*& next);
   std::size_t FirstWord(std::size_t line) const;
+  struct ProseRun {
+    std::size_t width = 0;
+    bool flowed = false;
+  };
+  ProseRun ReadProseRun(std::size_t from) const;
   static void AppendHeldBreak(const LineFacts& line, CharT*& next);
 
   CleaningOptions options_;
