@@ -24,7 +24,11 @@
 //     paragraph ("Dzień dobry,");
 //   - a closing: the short lines that end a paragraph, the last without
 //     punctuation ("Pozdrawiam" / "Anna"), keep their breaks, and the one
-//     before them too where a sentence ends there.
+//     before them too where a sentence ends there;
+//   - both sides of a line laid out rather than wrapped as prose (a header
+//     field, a patch, a command, code, a log line, a table: laid_out_line.h).
+//     Each run of lines between such lines, or from a list item on, has its
+//     own width and is format=flowed or not on its own.
 //   A line ending in a word and '-' is joined without a space. A paragraph
 //   in format=flowed (most of its lines end in a space) joins only after
 //   those spaces, and at depth 0 its lines lose one stuffed leading space.
