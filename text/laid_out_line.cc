@@ -217,8 +217,10 @@ bool EndLaysOut(const Line<CharT>& line) {
     return second_space == std::string_view::npos ||
            line.Find(' ', second_space + 1) == std::string_view::npos;
   }
-  // A shell loop or test, a Python function or a C label's brackets.
-  if (line.EndsWith("; then") || line.EndsWith("; do") || line.EndsWith("):")) return true;
+  // A shell loop or test, a Python function.
+  if (last == 'n' || last == 'o' || last == ':') {
+    if (line.EndsWith("; then") || line.EndsWith("; do") || line.EndsWith("):")) return true;
+  }
   if (line.size() <= 6) {
     for (const std::string_view word : kKeywordLines) {
       if (line.Is(word)) return true;
@@ -267,32 +269,54 @@ bool InsideLaysOut(const Line<CharT>& line) {
 // program's own.
 template <typename CharT>
 bool IsOneTechnicalWord(const Line<CharT>& line) {
-  if (line.Has(' ')) return false;
+  // Most lines have a space a few units in.
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ' ') return false;
+  }
   return line.Has('@') || line.Has('/') || line.Has('\\') || line.Has('=') || line.Has('_');
+}
+
+// "diff --git", "index 4f2a1c9..", "sudo make", "HTTP/1.1 200 OK".
+template <typename CharT>
+bool StartsWithProgramsWord(const Line<CharT>& line) {
+  switch (line[0] | 0x20) {
+    case 'd':
+      return line.HasAt(0, "diff ");
+    case 'i':
+      return line.HasAt(0, "index ");
+    case 's':
+      return line.HasAt(0, "sudo ");
+    case 'h':
+      return line.HasAt(0, "http/");
+    case 'f':
+      return line.HasAt(0, "fatal error: ");
+    default:
+      return false;
+  }
 }
 
 }  // namespace
 
 template <typename CharT>
-LineLayout ReadLineLayout(std::basic_string_view<CharT> body) {
+LineLayout ReadLineLayout(std::basic_string_view<CharT> body, bool plain_inside) {
   const Line<CharT> line(body);
   if (line.size() == 0) return LineLayout::kProse;
-  if (FirstUnitLaysOut(line) || EndLaysOut(line) || InsideLaysOut(line))
-    return LineLayout::kLaidOut;
+  if (FirstUnitLaysOut(line) || EndLaysOut(line)) return LineLayout::kLaidOut;
   const char32_t first = line[0];
-  if (IsDigit(first) || first == '[' || IsUpper(first)) {
-    if (StartsWithTimeStamp(line)) return LineLayout::kLaidOut;
+  // A time stamp and a field have a ':'.
+  if (!plain_inside) {
+    if (InsideLaysOut(line)) return LineLayout::kLaidOut;
+    if ((IsDigit(first) || first == '[' || IsUpper(first)) && StartsWithTimeStamp(line)) {
+      return LineLayout::kLaidOut;
+    }
   }
-  if (first == '$' || first == '%' || first == '#' || first == '[' || IsLower(first)) {
-    if (StartsWithPrompt(line)) return LineLayout::kLaidOut;
+  if ((first == '$' || first == '%' || first == '#' || first == '[' || IsLower(first)) &&
+      StartsWithPrompt(line)) {
+    return LineLayout::kLaidOut;
   }
   if (IsLower(first) && StartsWithCommand(line)) return LineLayout::kLaidOut;
-  if (line.HasAt(0, "diff ") || line.HasAt(0, "index ") || line.HasAt(0, "sudo ") ||
-      line.HasAt(0, "http/") || line.HasAt(0, "fatal error: ")) {
-    return LineLayout::kLaidOut;
-  }
-  if (IsOneTechnicalWord(line)) return LineLayout::kLaidOut;
-  return ReadField(line);
+  if (StartsWithProgramsWord(line) || IsOneTechnicalWord(line)) return LineLayout::kLaidOut;
+  return plain_inside ? LineLayout::kProse : ReadField(line);
 }
 
 template <typename CharT>
@@ -302,6 +326,7 @@ bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous
     return l == LineLayout::kField || l == LineLayout::kFieldLike;
   };
   if (is_field(previous_layout) && is_field(layout)) return true;
+  if (previous.empty() || line.empty() || previous[0] != line[0]) return false;
   // The same first three words, as log lines of one kind have.
   const std::size_t common = static_cast<std::size_t>(
       std::mismatch(previous.begin(), previous.end(), line.begin(), line.end()).first -
@@ -315,9 +340,9 @@ bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous
   return at_word_end ? spaces >= 2 : spaces >= 3;
 }
 
-template LineLayout ReadLineLayout(std::basic_string_view<char>);
-template LineLayout ReadLineLayout(std::basic_string_view<char16_t>);
-template LineLayout ReadLineLayout(std::basic_string_view<wchar_t>);
+template LineLayout ReadLineLayout(std::basic_string_view<char>, bool);
+template LineLayout ReadLineLayout(std::basic_string_view<char16_t>, bool);
+template LineLayout ReadLineLayout(std::basic_string_view<wchar_t>, bool);
 template bool LaidOutTogether(std::basic_string_view<char>, LineLayout,
                               std::basic_string_view<char>, LineLayout);
 template bool LaidOutTogether(std::basic_string_view<char16_t>, LineLayout,

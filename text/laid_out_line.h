@@ -33,9 +33,11 @@ constexpr bool KeepsItsLine(LineLayout layout) {
 }
 
 // What the line's own units say. `body` is the clean line, without its quote
-// markers and trailing spaces.
+// markers and trailing spaces. `plain_inside` tells that the caller already
+// knows it holds no tab, '|', ':' or two spaces in a row, which spares most
+// lines of prose a second reading.
 template <typename CharT>
-LineLayout ReadLineLayout(std::basic_string_view<CharT> body);
+LineLayout ReadLineLayout(std::basic_string_view<CharT> body, bool plain_inside = false);
 
 // Whether two neighbouring lines show together that both were laid out:
 // two header fields, or a line that repeats the first words of the one

@@ -123,6 +123,17 @@ TEST_P(LineTable, Utf16AndWideGiveTheSame) {
   EXPECT_EQ(ReadLineLayout(std::wstring_view(wide)), GetParam().expected);
 }
 
+// The cleaner tells which lines hold no tab, '|', ':' or two spaces in a
+// row; for them the shorter reading must give the same answer.
+TEST_P(LineTable, PlainInsideGivesTheSame) {
+  const std::string_view line = GetParam().line;
+  if (line.find_first_of("\t|:") != std::string_view::npos ||
+      line.find("  ") != std::string_view::npos) {
+    GTEST_SKIP() << "not plain inside";
+  }
+  EXPECT_EQ(ReadLineLayout(line, /*plain_inside=*/true), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(LaidOutLine, LineTable, testing::ValuesIn(kLines));
 
 // Units past the ASCII range never pass for the ASCII characters they end in.

@@ -153,7 +153,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
   const std::size_t written = out.size();
   out.resize(written + chunk.size() + held_raw_.size() + held_output_ + 2);
   CharT* next = out.data() + written;
-  text_internal::LineFeedScanner<CharT> feeds(chunk);
+  text_internal::LineFeedScanner<CharT> feeds(chunk, options_.join_paragraphs);
   std::size_t at = 0;
   while (at < chunk.size()) {
     const std::size_t room = kLongestHeldLine - held_raw_.size();
@@ -172,7 +172,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
         --piece;
       }
       held_raw_.append(chunk.substr(at, piece));
-      TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, /*cut=*/true, next);
+      TakeLine(held_raw_, {kUncounted, kUncounted, true}, Ending::kNone, /*cut=*/true, next);
       held_raw_.clear();
       at += piece;
       continue;
@@ -181,7 +181,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
     if (!held_raw_.empty()) {
       held_raw_.append(line);
       line = held_raw_;
-      counts = {kUncounted, kUncounted};
+      counts = {kUncounted, kUncounted, true};
     }
     Ending ending = Ending::kLf;
     if (!line.empty() && line.back() == kCarriageReturn) {
@@ -201,7 +201,7 @@ void QuotedTextCleaner<CharT>::Finish(Text& out) {
   out.resize(written + held_raw_.size() + held_output_ + 2);
   CharT* next = out.data() + written;
   if (!held_raw_.empty() || cut_.active) {
-    TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, false, next);
+    TakeLine(held_raw_, {kUncounted, kUncounted, true}, Ending::kNone, false, next);
   }
   held_raw_.clear();
   PutOutParagraph(/*ended=*/true, next);
@@ -291,6 +291,10 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   }
   line.blank = std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
   if (continues) return ContinueCutLine(line, body, next);
+  // The body is the raw line but its run, and no unit the scanner saw hints
+  // at layout.
+  line.plain_inside = counts.continuations != kUncounted && !counts.layout_marks &&
+                      counts.markers == run.quote_markers + run.drop_marks && !cut;
 
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
@@ -440,7 +444,7 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       line.starts_lowercase = StartsLowercase(body);
       line.list_item = StartsListItem(body);
       line.url_alone = IsUrlAlone(body);
-      line.layout = text_internal::ReadLineLayout(body);
+      line.layout = text_internal::ReadLineLayout(body, line.plain_inside);
       // The line before is empty when it went out with the part before.
       if (i > 0) {
         LineFacts& before = paragraph_[i - 1].facts;
