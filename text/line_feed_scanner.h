@@ -120,19 +120,12 @@ class LineFeedScanner<char> {
     line_feeds_ = 0;
     continuations_ = 0;
     markers_ = 0;
-    std::uint64_t spaces = 0;
-    std::uint64_t marks = 0;
 #if defined(__x86_64__)
     const __m128i line_feed = _mm_set1_epi8('\n');
     const __m128i top_two = _mm_set1_epi8(static_cast<char>(0xC0));
     const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i quote_marker = _mm_set1_epi8(kQuoteMarker);
     const __m128i drop_mark = _mm_set1_epi8(kDropMark);
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i bar = _mm_set1_epi8('|');
-    const __m128i colon = _mm_set1_epi8(':');
-    const bool layout = want_layout_marks_;
     for (int k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
       const auto feeds =
@@ -144,14 +137,6 @@ class LineFeedScanner<char> {
       line_feeds_ |= std::uint64_t{feeds} << (16 * k);
       continuations_ |= std::uint64_t{continuing} << (16 * k);
       markers_ |= std::uint64_t{markers} << (16 * k);
-      if (layout) {
-        const auto blanks = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
-        const auto others = static_cast<std::uint16_t>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, bar)),
-                         _mm_cmpeq_epi8(v, colon))));
-        spaces |= std::uint64_t{blanks} << (16 * k);
-        marks |= std::uint64_t{others} << (16 * k);
-      }
     }
 #else
     for (int i = 0; i < 64; ++i) {
@@ -159,11 +144,35 @@ class LineFeedScanner<char> {
       line_feeds_ |= std::uint64_t{byte == '\n'} << i;
       continuations_ |= std::uint64_t{ContinuesCharacter(byte)} << i;
       markers_ |= std::uint64_t{byte == kQuoteMarker || byte == kDropMark} << i;
+    }
+#endif
+    if (want_layout_marks_) LoadLayoutMarks(bytes, start);
+  }
+
+  // Apart, so that the plain rule's scan pays nothing for it.
+  void LoadLayoutMarks(const char* bytes, std::size_t start) {
+    std::uint64_t spaces = 0;
+    std::uint64_t marks = 0;
+#if defined(__x86_64__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i colon = _mm_set1_epi8(':');
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+      const auto blanks = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+      const auto others = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, bar)), _mm_cmpeq_epi8(v, colon))));
+      spaces |= std::uint64_t{blanks} << (16 * k);
+      marks |= std::uint64_t{others} << (16 * k);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+      const char byte = bytes[i];
       spaces |= std::uint64_t{byte == ' '} << i;
       marks |= std::uint64_t{byte == '\t' || byte == '|' || byte == ':'} << i;
     }
 #endif
-    if (!want_layout_marks_) return;
     // A space right after a space, the one before the block included.
     const bool space_before = start > 0 && text_[start - 1] == ' ';
     layout_marks_ = marks | (spaces & ((spaces << 1) | std::uint64_t{space_before}));

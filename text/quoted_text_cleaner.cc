@@ -293,7 +293,8 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   if (continues) return ContinueCutLine(line, body, next);
   // The body is the raw line but its run, and no unit the scanner saw hints
   // at layout.
-  line.plain_inside = counts.continuations != kUncounted && !counts.layout_marks &&
+  line.plain_inside = options_.join_paragraphs && counts.continuations != kUncounted &&
+                      !counts.layout_marks &&
                       counts.markers == run.quote_markers + run.drop_marks && !cut;
 
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
