@@ -382,9 +382,9 @@ std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
 
 // The run of lines from `from` to the next laid-out line or list item: the
 // text on the two sides of a block may come from two writers, and a
-// laid-out line says nothing of how either wrapped theirs. Its width, and whether it is
-// format=flowed: most of its lines of prose but the last end in a space (a
-// stray space in one line of a longer run is not enough).
+// laid-out line says nothing of how either wrapped theirs. Its width, and
+// whether it is format=flowed: most of its lines of prose but the last end
+// in a space (a stray space in one line of a longer run is not enough).
 template <typename CharT>
 typename QuotedTextCleaner<CharT>::ProseRun QuotedTextCleaner<CharT>::ReadProseRun(
     std::size_t from) const {
