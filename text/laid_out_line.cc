@@ -40,6 +40,10 @@ class Line {
   // The unit at `i` in the ASCII range, or 0 past the end.
   char32_t operator[](std::size_t i) const { return i < body_.size() ? Ascii(body_[i]) : 0; }
   bool Has(char32_t c) const { return body_.find(static_cast<CharT>(c)) != body_.npos; }
+  // Most lines have one a few units in: cheaper than a call to memchr.
+  bool HasSpace() const {
+    return std::find(body_.begin(), body_.end(), static_cast<CharT>(' ')) != body_.end();
+  }
   std::size_t Find(char32_t c, std::size_t from = 0) const {
     return body_.find(static_cast<CharT>(c), from);
   }
@@ -269,10 +273,7 @@ bool InsideLaysOut(const Line<CharT>& line) {
 // program's own.
 template <typename CharT>
 bool IsOneTechnicalWord(const Line<CharT>& line) {
-  // Most lines have a space a few units in.
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == ' ') return false;
-  }
+  if (line.HasSpace()) return false;
   return line.Has('@') || line.Has('/') || line.Has('\\') || line.Has('=') || line.Has('_');
 }
 
