@@ -278,8 +278,12 @@ WrappedPassage MakeWrappedPassage(std::mt19937& random) {
     std::size_t stray = Uniform(random, 0, lines.size() - 1);
     while (lines[stray] == blank_prefix) stray = (stray + 1) % lines.size();
     lines[stray] += ' ';
-    // A last line's trailing space stays, before its line end.
-    if (ends_paragraph[stray] != kWithin) passage.joined.insert(ends_paragraph[stray], " ");
+    // The trailing space of a line alone in its paragraph stays, before its
+    // line end; a line joined to others never ends in a space.
+    const bool alone = stray == 0 || lines[stray - 1] == blank_prefix;
+    if (alone && ends_paragraph[stray] != kWithin) {
+      passage.joined.insert(ends_paragraph[stray], " ");
+    }
   }
   for (const std::string& line : lines) passage.quoted += line + line_end;
   return passage;
