@@ -378,12 +378,14 @@ std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
 // no break of its own to decide.
 template <typename CharT>
 inline void QuotedTextCleaner<CharT>::PutOutLoneLine(CharT*& next) {
-  const HeldLine& held = paragraph_.front();
+  HeldLine& held = paragraph_.front();
   if (!first_held_is_out_) {
     const CharT* body = paragraph_text_.data() + held.begin;
     next = std::copy(body, body + held.size, next);
+  } else if (first_held_is_joined_) {
+    held.facts.trailing_spaces = 0;
   }
-  AppendHeldBreak(held.facts, next, first_held_is_out_ && first_held_is_joined_);
+  AppendHeldBreak(held.facts, next);
   paragraph_.clear();
   held_units_ = 0;
   first_held_is_out_ = false;
