@@ -50,9 +50,11 @@ struct Tally {
       misses += "\n-- " + passage.shape + "\n" + passage.quoted + "-- gave\n" + joined;
     }
   }
+  std::string Figure() const {
+    return std::to_string(exact) + " of " + std::to_string(passages) + " exact";
+  }
   std::string Summary(std::string_view kind) const {
-    return std::string(kind) + ": " + std::to_string(exact) + " of " + std::to_string(passages) +
-           " exact" + misses;
+    return std::string(kind) + ": " + Figure() + misses;
   }
 };
 
@@ -92,9 +94,9 @@ TEST(JoinedParagraphs, WrappedQuotedMailGivesItsParagraphsBack) {
                                   : greedy)
         .Count(passage, joined);
   }
-  RecordProperty("greedy", greedy.Summary("exact"));
-  RecordProperty("balanced", balanced.Summary("exact"));
-  RecordProperty("flowed_wrapped_again", flowed_wrapped_again.Summary("exact"));
+  RecordProperty("greedy", greedy.Figure());
+  RecordProperty("balanced", balanced.Figure());
+  RecordProperty("flowed_wrapped_again", flowed_wrapped_again.Figure());
   EXPECT_EQ(greedy.exact, greedy.passages) << greedy.Summary("greedy");
   EXPECT_GE(100 * flowed_wrapped_again.exact, 95 * flowed_wrapped_again.passages)
       << flowed_wrapped_again.Summary("format=flowed wrapped again");
