@@ -132,11 +132,23 @@ std::string_view LeadingRun(std::string_view line) {
   return line.substr(0, line.find_first_not_of("> "));
 }
 
-// A passage of prose quoted with `prefix` and ended by `line_end`: asked of
-// the prose generator until it gives one.
-WrappedPassage Prose(std::mt19937& random, std::string_view prefix, std::string_view line_end) {
+// A passage of prose that joining must give back whole: wrapped greedily
+// and, if format=flowed, not wrapped again. A balancing wrapper's sentence
+// ends and a re-wrapped flowed line's rests are kept now and then for want
+// of evidence (their own round trip counts those), and a kept break there
+// says nothing of the laid-out lines beside it.
+WrappedPassage ExactProse(std::mt19937& random) {
   for (;;) {
     WrappedPassage passage = MakeWrappedPassage(random);
+    if (!passage.balanced && !passage.flowed_wrapped_again) return passage;
+  }
+}
+
+// Such a passage quoted with `prefix` and ended by `line_end`: asked of the
+// prose generator until it gives one.
+WrappedPassage Prose(std::mt19937& random, std::string_view prefix, std::string_view line_end) {
+  for (;;) {
+    WrappedPassage passage = ExactProse(random);
     const bool crlf = passage.quoted.find('\r') != std::string::npos;
     if (LeadingRun(passage.quoted) == prefix && crlf == (line_end == "\r\n")) return passage;
   }
@@ -146,7 +158,7 @@ WrappedPassage Prose(std::mt19937& random, std::string_view prefix, std::string_
 
 LaidOutPassage MakeLaidOutPassage(std::mt19937& random) {
   LaidOutPassage passage;
-  WrappedPassage prose = MakeWrappedPassage(random);
+  WrappedPassage prose = ExactProse(random);
   const std::string prefix(LeadingRun(prose.quoted));
   std::string blank_prefix = prefix;
   while (!blank_prefix.empty() && blank_prefix.back() == ' ') blank_prefix.pop_back();

@@ -3,8 +3,8 @@
 // programs (English and Polish), patches, shell sessions, compiler and log
 // lines, code, tables, drawings, lists, footers, separators, signatures and
 // sign-offs. For the tests and the fuzz target of joining: every line of a
-// block must come back as its own line, and the prose around it joined.
-// Test-only.
+// block must come back as its own line, and the prose around it joined
+// (prose of the kinds joining always gives back whole). Test-only.
 #ifndef PRYZMOL_TEXT_LAID_OUT_MAIL_GENERATOR_H_
 #define PRYZMOL_TEXT_LAID_OUT_MAIL_GENERATOR_H_
 

@@ -18,10 +18,13 @@
 //     rest of a line that a replying program wrapped again after quoting it
 //     (it follows a line broken for width, and the two fit in one line as
 //     wide as the paragraph, its quote and the rest's first word, give or
-//     take kNarrowerReply); and a line followed by one that
+//     take kNarrowerReply); a line followed by one that
 //     carries its sentence on (it begins with a lowercase letter), unless
 //     the line ends a sentence or in ':', or is a greeting that opens the
-//     paragraph ("Dzień dobry,");
+//     paragraph ("Dzień dobry,"); and, where other lines of the paragraph
+//     broke a sentence off with room to spare as balancing wrappers (fmt,
+//     par) leave them, a sentence end that reaches into the band of widths
+//     those lines fill (after ':' only where the next line carries on);
 //   - a closing: the short lines that end a paragraph, the last without
 //     punctuation ("Pozdrawiam" / "Anna"), keep their breaks, and the one
 //     before them too where a sentence ends there;
@@ -31,8 +34,12 @@
 //     own width and is format=flowed or not on its own.
 //   A line ending in a word and '-' is joined without a space. A paragraph
 //   in format=flowed (most of its lines end in a space) joins only after
-//   those spaces, and at depth 0 its lines lose one stuffed leading space.
-//   Line ends come out as they came in.
+//   those spaces, each leaving one space, and at depth 0 its lines lose one
+//   stuffed leading space; where a replying program wrapped it again, the
+//   rests of its lines (no space after them, after a piece that had no room
+//   for them) join as well, once one of them breaks a sentence off or two
+//   stand in the paragraph. A joined line never ends in a space. Line ends
+//   come out as they came in.
 //
 // Works on code units of any width: 8-bit (UTF-8) and 16-bit (UTF-16) text
 // give the same characters. Streams in fixed memory: a line is held until it
@@ -164,9 +171,12 @@ class QuotedTextCleaner {
   struct ProseRun {
     std::size_t width = 0;
     bool flowed = false;
+    std::size_t from = 0;
+    std::size_t end = 0;  // the laid-out line or list item after it, or the count
   };
   ProseRun ReadProseRun(std::size_t from) const;
-  static void AppendHeldBreak(const LineFacts& line, CharT*& next);
+  // A line joined to others never ends in a space: `joined` drops its own.
+  static void AppendHeldBreak(const LineFacts& line, CharT*& next, bool joined = false);
 
   CleaningOptions options_;
   Text held_raw_;       // the units of a line whose end has not come yet
@@ -178,6 +188,7 @@ class QuotedTextCleaner {
   Text paragraph_text_;  // room for kLongestHeldParagraph units
   std::size_t held_units_ = 0;
   bool first_held_is_out_ = false;
+  bool first_held_is_joined_ = false;  // to the lines before it, already out
   // Room the held paragraph may take in the output: its units, their
   // trailing spaces and line ends.
   std::size_t held_output_ = 0;
