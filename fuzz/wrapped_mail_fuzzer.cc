@@ -1,7 +1,10 @@
 // Round-trip fuzz target for joining: the input picks a passage of wrapped,
 // quoted mail (and the sizes of the pieces it is fed in); joining must give
-// back exactly the paragraphs it was made of, whole and in pieces, in UTF-8
-// and UTF-16.
+// the same whole and in pieces, in UTF-8 and UTF-16, and, where the passage
+// was wrapped greedily, exactly the paragraphs it was made of. (Passages
+// wrapped to the least raggedness, and format=flowed wrapped again, keep a
+// break now and then for want of evidence: the unit test bounds their
+// share.)
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -52,10 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const pryzmol::testing_mail::WrappedPassage passage =
       pryzmol::testing_mail::MakeWrappedPassage(random);
   const pryzmol::CleaningOptions join{.join_paragraphs = true};
-  Check(pryzmol::CleanQuotedText(passage.quoted, join) == passage.joined, "whole", passage);
-  Check(InPieces(std::string_view(passage.quoted), sizes) == passage.joined, "pieces", passage);
+  const std::string whole = pryzmol::CleanQuotedText(passage.quoted, join);
+  const bool greedy = !passage.balanced && !passage.flowed_wrapped_again;
+  Check(!greedy || whole == passage.joined, "whole", passage);
+  Check(InPieces(std::string_view(passage.quoted), sizes) == whole, "pieces", passage);
   const std::u16string quoted = Utf16(passage.quoted);
-  const std::u16string joined = Utf16(passage.joined);
+  const std::u16string joined = Utf16(whole);
   Check(pryzmol::CleanQuotedText(quoted, join) == joined, "UTF-16 whole", passage);
   Check(InPieces(std::u16string_view(quoted), sizes) == joined, "UTF-16 pieces", passage);
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/code_units.h"
+#include "text/laid_out_line.h"
 #include "text/line_feed_scanner.h"
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks.h"
@@ -152,7 +153,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
   const std::size_t written = out.size();
   out.resize(written + chunk.size() + held_raw_.size() + held_output_ + 2);
   CharT* next = out.data() + written;
-  text_internal::LineFeedScanner<CharT> feeds(chunk);
+  text_internal::LineFeedScanner<CharT> feeds(chunk, options_.join_paragraphs);
   std::size_t at = 0;
   while (at < chunk.size()) {
     const std::size_t room = kLongestHeldLine - held_raw_.size();
@@ -171,7 +172,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
         --piece;
       }
       held_raw_.append(chunk.substr(at, piece));
-      TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, /*cut=*/true, next);
+      TakeLine(held_raw_, {kUncounted, kUncounted, true}, Ending::kNone, /*cut=*/true, next);
       held_raw_.clear();
       at += piece;
       continue;
@@ -180,7 +181,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
     if (!held_raw_.empty()) {
       held_raw_.append(line);
       line = held_raw_;
-      counts = {kUncounted, kUncounted};
+      counts = {kUncounted, kUncounted, true};
     }
     Ending ending = Ending::kLf;
     if (!line.empty() && line.back() == kCarriageReturn) {
@@ -200,7 +201,7 @@ void QuotedTextCleaner<CharT>::Finish(Text& out) {
   out.resize(written + held_raw_.size() + held_output_ + 2);
   CharT* next = out.data() + written;
   if (!held_raw_.empty() || cut_.active) {
-    TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, false, next);
+    TakeLine(held_raw_, {kUncounted, kUncounted, true}, Ending::kNone, false, next);
   }
   held_raw_.clear();
   PutOutParagraph(/*ended=*/true, next);
@@ -290,6 +291,11 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   }
   line.blank = std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
   if (continues) return ContinueCutLine(line, body, next);
+  // The body is the raw line but its run, and no unit the scanner saw hints
+  // at layout.
+  line.plain_inside = options_.join_paragraphs && counts.continuations != kUncounted &&
+                      !counts.layout_marks &&
+                      counts.markers == run.quote_markers + run.drop_marks && !cut;
 
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
@@ -374,14 +380,50 @@ std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
   return CountCharacters(body.substr(0, static_cast<std::size_t>(end - body.begin())));
 }
 
+// The run of lines from `from` to the next laid-out line or list item: the
+// text on the two sides of a block may come from two writers, and a
+// laid-out line says nothing of how either wrapped theirs. Its width, and
+// whether it is format=flowed: most of its lines of prose but the last end
+// in a space (a stray space in one line of a longer run is not enough).
+template <typename CharT>
+typename QuotedTextCleaner<CharT>::ProseRun QuotedTextCleaner<CharT>::ReadProseRun(
+    std::size_t from) const {
+  std::size_t width = kNarrowestWidth;
+  std::size_t soft = 0;
+  std::size_t non_final = 0;
+  std::size_t end = from;
+  bool last_counted = false;  // and so its soft break too, if the run ends with it
+  bool last_soft = false;
+  for (; end < paragraph_.size(); ++end) {
+    const LineFacts& line = paragraph_[end].facts;
+    if (text_internal::KeepsItsLine(line.layout) || (line.list_item && end > from)) break;
+    last_counted = false;
+    // A "Word: value" line alone is prose, and as wide as the others.
+    if (line.in_signature) continue;
+    if (!line.url_alone) width = std::max(width, line.characters);
+    last_counted = true;
+    last_soft = line.trailing_spaces > 0;
+    ++non_final;
+    soft += last_soft ? 1u : 0u;
+  }
+  if (last_counted) {
+    --non_final;
+    soft -= last_soft ? 1u : 0u;
+  }
+  const bool flowed = soft > 0 && (soft == non_final || (soft >= 2 && 2 * soft >= non_final));
+  return {width, flowed, from, end};
+}
+
 // A line alone in its paragraph, as most are where the depth changes often:
 // no break of its own to decide.
 template <typename CharT>
 inline void QuotedTextCleaner<CharT>::PutOutLoneLine(CharT*& next) {
-  const HeldLine& held = paragraph_.front();
+  HeldLine& held = paragraph_.front();
   if (!first_held_is_out_) {
     const CharT* body = paragraph_text_.data() + held.begin;
     next = std::copy(body, body + held.size, next);
+  } else if (first_held_is_joined_) {
+    held.facts.trailing_spaces = 0;
   }
   AppendHeldBreak(held.facts, next);
   paragraph_.clear();
@@ -396,12 +438,6 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   if (count == 0) return;
   if (count == 1 && ended) return PutOutLoneLine(next);
 
-  // The paragraph's width, and whether it is format=flowed: most of its
-  // lines but the last end in a space (a stray space in one line of a longer
-  // paragraph is not enough).
-  std::size_t width = kNarrowestWidth;
-  std::size_t soft = 0;
-  std::size_t non_final = 0;
   for (std::size_t i = 0; i < count; ++i) {
     HeldLine& held = paragraph_[i];
     LineFacts& line = held.facts;
@@ -412,23 +448,34 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       line.starts_lowercase = StartsLowercase(body);
       line.list_item = StartsListItem(body);
       line.url_alone = IsUrlAlone(body);
-    }
-    if (line.in_signature) continue;
-    if (!line.url_alone) width = std::max(width, line.characters);
-    if (i + 1 < count) {
-      ++non_final;
-      soft += line.trailing_spaces > 0 ? 1u : 0u;
+      line.layout = text_internal::ReadLineLayout(body, line.plain_inside);
+      // The line before is empty when it went out with the part before.
+      if (i > 0) {
+        LineFacts& before = paragraph_[i - 1].facts;
+        const View before_body(paragraph_text_.data() + paragraph_[i - 1].begin,
+                               paragraph_[i - 1].size);
+        if (text_internal::LaidOutTogether(before_body, before.layout, body, line.layout)) {
+          before.layout = line.layout = text_internal::LineLayout::kLaidOut;
+        }
+      }
     }
   }
-  const bool flowed = soft > 0 && (soft == non_final || (soft >= 2 && 2 * soft >= non_final));
+  ProseRun prose = ReadProseRun(0);
   // format=flowed stuffs a space before an unquoted line that begins with a
   // space or '>'; in quoted lines it follows the markers, which took it.
-  const bool unstuff = flowed && paragraph_[0].facts.depth == 0;
+  const bool unquoted = paragraph_[0].facts.depth == 0;
   // A closing ("Pozdrawiam" / "Anna"): the short lines that end the
   // paragraph, the last of them without punctuation, as a name is.
   std::size_t closing_from = count;
   if (ended && !paragraph_.back().facts.ends_sentence) {
-    while (closing_from > 0 && 2 * paragraph_[closing_from - 1].facts.characters <= width) {
+    std::size_t last_run = count;
+    while (last_run > 0 && !text_internal::KeepsItsLine(paragraph_[last_run - 1].facts.layout)) {
+      --last_run;
+    }
+    const std::size_t width = ReadProseRun(last_run).width;
+    // A list's items are no closing.
+    while (closing_from > last_run && 2 * paragraph_[closing_from - 1].facts.characters <= width &&
+           !paragraph_[closing_from - 1].facts.list_item) {
       --closing_from;
     }
     if (closing_from < count && paragraph_[closing_from].facts.starts_lowercase) {
@@ -436,11 +483,99 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
     }
   }
 
+  // The rest of a format=flowed line that a replying program wrapped again
+  // after quoting it: it lost the space of its soft break, and follows a
+  // piece that kept one but had no room for its first word, the two fitting
+  // in one line as wide as the paragraph and its quote. Alone, such a line
+  // may as well end what the writer meant as a paragraph; where one of them
+  // breaks a sentence off, or two of them stand in one paragraph, it was
+  // wrapped again and all of them join.
+  auto rest_of_flowed_line = [&](std::size_t i, std::size_t width) {
+    if (i == 0 || i + 1 >= closing_from) return false;
+    const LineFacts& before = paragraph_[i - 1].facts;
+    const LineFacts& line = paragraph_[i].facts;
+    const LineFacts& following = paragraph_[i + 1].facts;
+    if (line.trailing_spaces > 0 || before.trailing_spaces == 0 || before.in_signature ||
+        before.signature_separator || line.in_signature || line.url_alone ||
+        following.signature_separator || following.starts_with_space || following.list_item ||
+        following.url_alone) {
+      return false;
+    }
+    const std::size_t word = FirstWord(i);
+    return before.characters + 1 + word > width &&
+           before.characters + 1 + line.characters <=
+               width + line.quote_width + word + kNarrowerReply;
+  };
+  // Within one run of prose: the lines around a laid-out block may come
+  // from another writer, wrapped again or not.
+  auto flowed_wrapped_again_in = [&](const ProseRun& run) {
+    if (!run.flowed) return false;
+    for (std::size_t i = run.from + 1, rests = 0; i + 1 < run.end; ++i) {
+      if (!rest_of_flowed_line(i, run.width)) continue;
+      ++rests;
+      if (rests == 2 || !paragraph_[i].facts.ends_sentence ||
+          paragraph_[i + 1].facts.starts_lowercase) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // Optimum fit: a wrapper that balances its lines (fmt, par) breaks where
+  // the next word would still fit, and so leaves a line that ends a
+  // sentence as wide as the others. The band its lines fill reaches down to
+  // the narrowest line that breaks a sentence off (after a comma or a colon
+  // too, where the next line carries it on); none where every such line
+  // broke for want of room, as greedy wrapping does. Read within one run of
+  // prose: a laid-out line carries no sentence on and tells nothing of how
+  // the prose around it was wrapped.
+  constexpr std::size_t kNoBand = ~std::size_t{0};
+  auto carries_sentence_on = [&](std::size_t j) {
+    const LineFacts& line = paragraph_[j].facts;
+    const bool comma = line.ends_comma && !line.ends_full_stop;
+    return !line.ends_sentence || (j > 0 && comma) ||
+           (!line.ends_full_stop && paragraph_[j + 1].facts.starts_lowercase);
+  };
+  auto ragged_band = [&](const ProseRun& run) {
+    const std::size_t width = run.width;
+    std::size_t narrowest = kNoBand;
+    bool balanced = false;
+    for (std::size_t j = run.from; j + 1 < run.end; ++j) {
+      const LineFacts& line = paragraph_[j].facts;
+      const LineFacts& following = paragraph_[j + 1].facts;
+      if (text_internal::KeepsItsLine(line.layout) ||
+          text_internal::KeepsItsLine(following.layout) || !carries_sentence_on(j) ||
+          2 * line.characters <= width || line.in_signature || line.url_alone ||
+          line.starts_with_space || following.starts_with_space || following.list_item ||
+          following.url_alone || following.signature_separator) {
+        continue;
+      }
+      narrowest = std::min(narrowest, line.characters);
+      balanced = balanced || line.characters + 1 + FirstWord(j + 1) <= width;
+    }
+    // The band reaches half its own depth lower: the next word might have
+    // made the narrowest line wider, and the sentence end's line as narrow.
+    return balanced ? narrowest - (width - narrowest) / 2 : kNoBand;
+  };
+
+  // Whether the line being put out has others joined to it already.
+  bool joined = first_held_is_out_ && first_held_is_joined_;
   bool previous_had_no_room = false;
   std::size_t first_word = 0;  // of the line whose break is decided, once known
   bool first_word_known = false;
+  bool flowed_wrapped_again = flowed_wrapped_again_in(prose);
+  std::size_t band_from = kNoBand;
+  bool band_known = false;
   for (std::size_t i = 0; i < count; ++i) {
     const HeldLine& held = paragraph_[i];
+    if (i > 0 &&
+        (text_internal::KeepsItsLine(paragraph_[i - 1].facts.layout) || held.facts.list_item)) {
+      prose = ReadProseRun(i);
+      flowed_wrapped_again = flowed_wrapped_again_in(prose);
+      band_known = false;
+    }
+    const std::size_t width = prose.width;
+    const bool flowed = prose.flowed;
+    const bool unstuff = flowed && unquoted;
     if (i > 0 || !first_held_is_out_) {
       View body(paragraph_text_.data() + held.begin, held.size);
       if (unstuff && !body.empty() && body[0] == kSpace) body.remove_prefix(1);
@@ -455,27 +590,38 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
     previous_had_no_room = false;
     first_word_known = false;
 
+    // What a person laid out keeps its lines, whatever their widths say.
+    if (text_internal::KeepsItsLine(line.layout) || text_internal::KeepsItsLine(following.layout)) {
+      AppendHeldBreak(line, next, joined);
+      joined = false;
+      continue;
+    }
     if (flowed) {
       // A soft break of format=flowed is a line that ends in a space; the
       // other breaks are all meant.
       const bool soft_break = line.trailing_spaces > 0 && !line.signature_separator &&
                               !line.in_signature && !following.signature_separator;
-      if (soft_break) {
-        next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
+      const bool joins =
+          soft_break || (flowed_wrapped_again && i > prose.from && rest_of_flowed_line(i, width));
+      if (joins) {
+        *next++ = static_cast<CharT>(kSpace);
       } else {
-        AppendHeldBreak(line, next);
+        AppendHeldBreak(line, next, joined);
       }
+      joined = joins;
       continue;
     }
     if (line.in_signature || following.signature_separator || line.starts_with_space ||
         following.starts_with_space || line.url_alone || following.url_alone ||
         following.list_item) {
-      AppendHeldBreak(line, next);
+      AppendHeldBreak(line, next, joined);
+      joined = false;
       continue;
     }
     // A closing stands apart from the sentence that ends before it.
     if (i + 1 == closing_from && line.ends_full_stop) {
-      AppendHeldBreak(line, next);
+      AppendHeldBreak(line, next, joined);
+      joined = false;
       continue;
     }
     // A mail program breaks a line only where the next word would not fit.
@@ -501,15 +647,24 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       joins = !(i == 0 && line.ends_comma && 2 * line.characters <= width);
     }
     if (!joins) joins = !line.ends_sentence && 2 * line.characters > width;
+    // A sentence ended within the band joins the next; one ended short of
+    // it was ended by hand. After a colon only a sentence carried on joins.
+    if (!joins && line.ends_sentence && 2 * line.characters > width && i + 1 < closing_from &&
+        (!line.ends_colon || following.starts_lowercase)) {
+      if (!band_known) band_from = ragged_band(prose);
+      band_known = true;
+      joins = line.characters >= band_from;
+    }
     if (!joins) {
-      AppendHeldBreak(line, next);
+      AppendHeldBreak(line, next, joined);
     } else if (!line.ends_with_word_hyphen) {
       *next++ = static_cast<CharT>(kSpace);
     }
+    joined = joins;
   }
 
   if (ended) {
-    AppendHeldBreak(paragraph_.back().facts, next);
+    AppendHeldBreak(paragraph_.back().facts, next, joined);
     paragraph_.clear();
     first_held_is_out_ = false;
     held_output_ = 0;
@@ -517,14 +672,15 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
     const HeldLine last = paragraph_.back();
     paragraph_.assign(1, {last.facts, 0, 0});
     first_held_is_out_ = true;
+    first_held_is_joined_ = joined;
     held_output_ = last.facts.trailing_spaces + 2;
   }
   held_units_ = 0;
 }
 
 template <typename CharT>
-void QuotedTextCleaner<CharT>::AppendHeldBreak(const LineFacts& line, CharT*& next) {
-  next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
+void QuotedTextCleaner<CharT>::AppendHeldBreak(const LineFacts& line, CharT*& next, bool joined) {
+  if (!joined) next = std::fill_n(next, line.trailing_spaces, static_cast<CharT>(kSpace));
   if (line.ending == Ending::kCrLf) *next++ = static_cast<CharT>(kCarriageReturn);
   if (line.ending != Ending::kNone) *next++ = static_cast<CharT>(kLineFeed);
 }

@@ -18,17 +18,28 @@
 //     rest of a line that a replying program wrapped again after quoting it
 //     (it follows a line broken for width, and the two fit in one line as
 //     wide as the paragraph, its quote and the rest's first word, give or
-//     take kNarrowerReply); and a line followed by one that
+//     take kNarrowerReply); a line followed by one that
 //     carries its sentence on (it begins with a lowercase letter), unless
 //     the line ends a sentence or in ':', or is a greeting that opens the
-//     paragraph ("Dzień dobry,");
+//     paragraph ("Dzień dobry,"); and, where other lines of the paragraph
+//     broke a sentence off with room to spare as balancing wrappers (fmt,
+//     par) leave them, a sentence end that reaches into the band of widths
+//     those lines fill (after ':' only where the next line carries on);
 //   - a closing: the short lines that end a paragraph, the last without
 //     punctuation ("Pozdrawiam" / "Anna"), keep their breaks, and the one
-//     before them too where a sentence ends there.
+//     before them too where a sentence ends there;
+//   - both sides of a line laid out rather than wrapped as prose (a header
+//     field, a patch, a command, code, a log line, a table: laid_out_line.h).
+//     Each run of lines between such lines, or from a list item on, has its
+//     own width and is format=flowed or not on its own.
 //   A line ending in a word and '-' is joined without a space. A paragraph
 //   in format=flowed (most of its lines end in a space) joins only after
-//   those spaces, and at depth 0 its lines lose one stuffed leading space.
-//   Line ends come out as they came in.
+//   those spaces, each leaving one space, and at depth 0 its lines lose one
+//   stuffed leading space; where a replying program wrapped it again, the
+//   rests of its lines (no space after them, after a piece that had no room
+//   for them) join as well, once one of them breaks a sentence off or two
+//   stand in the paragraph. A joined line never ends in a space. Line ends
+//   come out as they came in.
 //
 // Works on code units of any width: 8-bit (UTF-8) and 16-bit (UTF-16) text
 // give the same characters. Streams in fixed memory: a line is held until it
@@ -43,6 +54,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/laid_out_line.h"
 
 namespace pryzmol {
 namespace text_internal {
@@ -114,6 +127,9 @@ class QuotedTextCleaner {
     bool ends_comma = false;      // , or !, as a greeting does
     bool ends_colon = false;      // what follows stands on lines of its own
     bool ends_with_word_hyphen = false;
+    // Known to hold no tab, '|', ':' or two spaces in a row.
+    bool plain_inside = false;
+    text_internal::LineLayout layout = text_internal::LineLayout::kProse;
   };
 
   // A line of the paragraph being held: its facts and its clean units in
@@ -152,7 +168,15 @@ class QuotedTextCleaner {
   void PutOutParagraph(bool ended, CharT*& next);
   void PutOutLoneLine(CharT*& next);
   std::size_t FirstWord(std::size_t line) const;
-  static void AppendHeldBreak(const LineFacts& line, CharT*& next);
+  struct ProseRun {
+    std::size_t width = 0;
+    bool flowed = false;
+    std::size_t from = 0;
+    std::size_t end = 0;  // the laid-out line or list item after it, or the count
+  };
+  ProseRun ReadProseRun(std::size_t from) const;
+  // A line joined to others never ends in a space: `joined` drops its own.
+  static void AppendHeldBreak(const LineFacts& line, CharT*& next, bool joined = false);
 
   CleaningOptions options_;
   Text held_raw_;       // the units of a line whose end has not come yet
@@ -164,6 +188,7 @@ class QuotedTextCleaner {
   Text paragraph_text_;  // room for kLongestHeldParagraph units
   std::size_t held_units_ = 0;
   bool first_held_is_out_ = false;
+  bool first_held_is_joined_ = false;  // to the lines before it, already out
   // Room the held paragraph may take in the output: its units, their
   // trailing spaces and line ends.
   std::size_t held_output_ = 0;

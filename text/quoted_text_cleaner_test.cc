@@ -245,6 +245,68 @@ const Case kPassages[] = {
      "ul. Długa 5\n"
      "00-950 Warszawa\n"},
 
+    // Balancing wrappers (fmt, par) break where the next word would still
+    // fit: a sentence that ends as wide as the lines they leave joins the
+    // next one; a short one, or one in greedily wrapped text, was ended by
+    // hand.
+    {"BalancedSentenceEndJoins", kJoin,
+     "> We moved the release to the second week of March, because the\n"
+     "> installer still fails on some of the older office machines.\n"
+     "> I found the cause in the driver that the vendor ships\n"
+     "> with the card, and I will send a patch to the list tomorrow.\n"
+     "> Until then please keep testing on the new machines only.\n",
+     "We moved the release to the second week of March, because the installer still fails on "
+     "some of the older office machines. I found the cause in the driver that the vendor "
+     "ships with the card, and I will send a patch to the list tomorrow. Until then please "
+     "keep testing on the new machines only.\n"},
+    {"BalancedShortSentenceStays", kJoin,
+     "> We moved the release to the second week of March, because the\n"
+     "> installer still fails on the older machines.\n"
+     "> Thanks, Tom.\n"
+     "> Until then please keep testing on the new machines and\n"
+     "> write down every crash you see.\n",
+     "We moved the release to the second week of March, because the installer still fails on "
+     "the older machines.\n"
+     "Thanks, Tom.\n"
+     "Until then please keep testing on the new machines and write down every crash you see.\n"},
+    {"GreedySentenceEndedByHandStays", kJoin,
+     "> We moved the release to the second week of March because the installer\n"
+     "> still fails on some of the older office machines in the north wing.\n"
+     "> Tom found the cause in the driver that the vendor ships with it.\n"
+     "> Until then please keep testing on the new machines and report\n"
+     "> everything that crashes.\n",
+     "We moved the release to the second week of March because the installer still fails on "
+     "some of the older office machines in the north wing. Tom found the cause in the driver "
+     "that the vendor ships with it.\n"
+     "Until then please keep testing on the new machines and report everything that "
+     "crashes.\n"},
+    // format=flowed that a replying program wrapped again: the rests of the
+    // old lines lost their spaces, and still join.
+    {"FlowedWrappedAgainJoins", kJoin,
+     "> I have used this distribution for years now, and what I like most \n"
+     "> is that\n"
+     "> it keeps a rolling release model, so it follows the upstream \n"
+     "> project\n"
+     "> closely, on the basis of its stable branch, but adds its own \n"
+     "> installer and\n"
+     "> a few tools for the desktop.\n",
+     "I have used this distribution for years now, and what I like most is that it keeps a "
+     "rolling release model, so it follows the upstream project closely, on the basis of its "
+     "stable branch, but adds its own installer and a few tools for the desktop.\n"},
+    {"FlowedLineEndedByHandStays", kJoin,
+     "> We moved the release to the second week of March because the installer \n"
+     "> still fails.\n"
+     "> Tom found the cause in the driver that the vendor ships with the \n"
+     "> card and will send a patch tomorrow.\n",
+     "We moved the release to the second week of March because the installer still fails.\n"
+     "Tom found the cause in the driver that the vendor ships with the card and will send a "
+     "patch tomorrow.\n"},
+    // A joined line never ends in a space, and a soft break leaves one.
+    {"JoinedLineLosesItsTrailingSpace", kJoin, "> jeden \n> dwa \n>\n> sam \n",
+     "jeden dwa\n\nsam \n"},
+    {"FlowedSoftBreakLeavesOneSpace", kJoin, "> To koniec.  \n> Dalej \n> tekst.\n",
+     "To koniec. Dalej tekst.\n"},
+
     {"OnlyLeadingMarkersGo", kAtLineStart, "> a -> b, x > 0 i <b>\n>> > c > d",
      "a -> b, x > 0 i <b>\nc > d"},
     {"LeadingRunKeepsExtraSpaces", kAtLineStart, ">  kod\n  > wcięty", " kod\n  wcięty"},

@@ -1,5 +1,6 @@
 #include "text/wrapped_mail_generator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -185,6 +186,42 @@ std::vector<std::string> Wrapped(const std::vector<std::string>& words, std::siz
   return lines;
 }
 
+// Wrapping to the least raggedness at `width` characters, as fmt and par
+// do it: the breaks that make the sum of the squared room left in every line
+// but the last the smallest (Knuth and Plass, without their stretching).
+std::vector<std::string> Balanced(const std::vector<std::string>& words, std::size_t width,
+                                  bool flowed) {
+  const std::size_t room = flowed ? width - 1 : width;
+  const std::size_t count = words.size();
+  constexpr std::size_t kNone = ~std::size_t{0};
+  // cost[i]: the least raggedness of words i onwards; next[i]: where its
+  // first line ends.
+  std::vector<std::size_t> cost(count + 1, kNone);
+  std::vector<std::size_t> next(count + 1, count);
+  cost[count] = 0;
+  for (std::size_t i = count; i-- > 0;) {
+    std::size_t length = 0;
+    for (std::size_t j = i; j < count; ++j) {
+      length += (j > i ? 1 : 0) + Characters(words[j]);
+      // A word longer than the line has a line of its own.
+      if (length > room && j > i) break;
+      const std::size_t slack = room - std::min(room, length);
+      const std::size_t line_cost = j + 1 == count ? 0 : slack * slack;
+      if (cost[j + 1] != kNone && line_cost + cost[j + 1] < cost[i]) {
+        cost[i] = line_cost + cost[j + 1];
+        next[i] = j + 1;
+      }
+    }
+  }
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < count; i = next[i]) {
+    std::string line;
+    for (std::size_t j = i; j < next[i]; ++j) line += (j > i ? " " : "") + words[j];
+    lines.push_back(flowed && next[i] < count ? line + " " : line);
+  }
+  return lines;
+}
+
 std::string QuotePrefix(std::size_t depth, std::size_t style) {
   std::string prefix;
   for (std::size_t d = 0; d < depth; ++d) {
@@ -222,15 +259,30 @@ std::vector<std::string> WrappedAgain(const std::string& prefix, const std::stri
   return lines;
 }
 
+// The same done to a line of format=flowed: each piece it cut keeps the
+// space it was cut at, and the rest of the line loses the space that made
+// its own break soft.
+std::vector<std::string> FlowedWrappedAgain(const std::string& prefix, const std::string& line,
+                                            std::size_t width) {
+  std::string text = line;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::vector<std::string> pieces = WrappedAgain(prefix, text, width);
+  if (pieces.size() == 1) return {line};
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) pieces[i] += ' ';
+  return pieces;
+}
+
 }  // namespace
 
 WrappedPassage MakeWrappedPassage(std::mt19937& random) {
   const std::size_t width = Uniform(random, 60, 80);
   const std::size_t depth = Uniform(random, 1, 3);
   const std::size_t style = Uniform(random, 0, 3);
-  const std::size_t kind = Uniform(random, 0, 3);  // plain, again, stray space, flowed
-  const bool flowed = kind == 3;
-  const bool again = kind == 1;
+  // plain, again, stray space, flowed, flowed and wrapped again
+  const std::size_t kind = Uniform(random, 0, 4);
+  const bool flowed = kind >= 3;
+  const bool again = kind == 1 || kind == 4;
+  const bool balanced = Chance(random, 0.4);
   const std::size_t reply_width = width + 2 - Uniform(random, 0, 10);
   const std::string line_end = Chance(random, 0.2) ? "\r\n" : "\n";
   const std::string prefix = QuotePrefix(depth, style);
@@ -238,12 +290,15 @@ WrappedPassage MakeWrappedPassage(std::mt19937& random) {
   while (!blank_prefix.empty() && blank_prefix.back() == ' ') blank_prefix.pop_back();
 
   WrappedPassage passage;
-  passage.shape = "width " + std::to_string(width) + ", depth " + std::to_string(depth) +
-                  ", prefix \"" + prefix + "\", " +
+  passage.balanced = balanced;
+  passage.flowed_wrapped_again = flowed && again;
+  passage.shape = std::string(balanced ? "balanced" : "greedy") + ", width " +
+                  std::to_string(width) + ", depth " + std::to_string(depth) + ", prefix \"" +
+                  prefix + "\", " +
                   (flowed      ? "format=flowed"
-                   : again     ? "wrapped again at " + std::to_string(reply_width)
                    : kind == 2 ? "one stray space"
-                               : "plain");
+                               : "plain") +
+                  (again ? ", wrapped again at " + std::to_string(reply_width) : "");
 
   // Lines of the quoted text (without their ends) and, for each line that
   // ends a paragraph, where that paragraph ends in `joined`.
@@ -259,9 +314,12 @@ WrappedPassage MakeWrappedPassage(std::mt19937& random) {
     }
     const std::vector<std::string> words = Paragraph(random);
     for (std::size_t w = 0; w < words.size(); ++w) passage.joined += (w ? " " : "") + words[w];
-    for (const std::string& line : Wrapped(words, width, flowed)) {
+    const std::vector<std::string> wrapped =
+        balanced ? Balanced(words, width, flowed) : Wrapped(words, width, flowed);
+    for (const std::string& line : wrapped) {
       if (again) {
-        for (const std::string& part : WrappedAgain(prefix, line, reply_width)) {
+        for (const std::string& part : flowed ? FlowedWrappedAgain(prefix, line, reply_width)
+                                              : WrappedAgain(prefix, line, reply_width)) {
           lines.push_back(prefix + part);
           ends_paragraph.push_back(kWithin);
         }
@@ -278,11 +336,22 @@ WrappedPassage MakeWrappedPassage(std::mt19937& random) {
     std::size_t stray = Uniform(random, 0, lines.size() - 1);
     while (lines[stray] == blank_prefix) stray = (stray + 1) % lines.size();
     lines[stray] += ' ';
-    // A last line's trailing space stays, before its line end.
-    if (ends_paragraph[stray] != kWithin) passage.joined.insert(ends_paragraph[stray], " ");
+    // The trailing space of a line alone in its paragraph stays, before its
+    // line end; a line joined to others never ends in a space.
+    const bool alone = stray == 0 || lines[stray - 1] == blank_prefix;
+    if (alone && ends_paragraph[stray] != kWithin) {
+      passage.joined.insert(ends_paragraph[stray], " ");
+    }
   }
   for (const std::string& line : lines) passage.quoted += line + line_end;
   return passage;
+}
+
+std::string MakeProseParagraph(std::mt19937& random) {
+  std::string paragraph;
+  for (const std::string& word : Paragraph(random))
+    paragraph += (paragraph.empty() ? "" : " ") + word;
+  return paragraph;
 }
 
 }  // namespace pryzmol::testing_mail

@@ -1,8 +1,10 @@
 // Random passages of mail the way mail programs write them, with the prose
 // they hold, for tests and the fuzz target of joining: paragraphs of Polish
-// and English words wrapped at 60 to 80 characters, quoted at depth 1 to 3,
-// sometimes wrapped again by the replying program, sometimes with one stray
-// trailing space, sometimes in format=flowed. Test-only.
+// and English words wrapped at 60 to 80 characters, greedily as most mail
+// programs do or to the least raggedness as fmt and par do, quoted at
+// depth 1 to 3, sometimes wrapped again by the replying program, sometimes
+// with one stray trailing space, sometimes in format=flowed (and that, too,
+// sometimes wrapped again). Test-only.
 #ifndef PRYZMOL_TEXT_WRAPPED_MAIL_GENERATOR_H_
 #define PRYZMOL_TEXT_WRAPPED_MAIL_GENERATOR_H_
 
@@ -12,12 +14,18 @@
 namespace pryzmol::testing_mail {
 
 struct WrappedPassage {
-  std::string quoted;  // as the mail holds it, in UTF-8
-  std::string joined;  // its paragraphs, each on one line, blank lines between
-  std::string shape;   // how it was made, for a failure's message
+  std::string quoted;     // as the mail holds it, in UTF-8
+  std::string joined;     // its paragraphs, each on one line, blank lines between
+  std::string shape;      // how it was made, for a failure's message
+  bool balanced = false;  // wrapped to the least raggedness, not greedily
+  bool flowed_wrapped_again = false;
 };
 
 WrappedPassage MakeWrappedPassage(std::mt19937& random);
+
+// One paragraph of the same prose on one line, without its line end: for
+// feeding other wrapping programs.
+std::string MakeProseParagraph(std::mt19937& random);
 
 }  // namespace pryzmol::testing_mail
 

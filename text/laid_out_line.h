@@ -1,0 +1,51 @@
+// Whether a line of mail was laid out by a person or a program rather than
+// wrapped as prose by a mail program: a header field, a patch or diff line,
+// a prompt or a command, code, a compiler or log line, a line drawn from one
+// repeated character, a table typed with spaces, a sign-off. Joining keeps
+// the breaks on both sides of such a line, so that what the writer laid out
+// is never run together; a wrongly kept break costs the reader one key,
+// a wrongly joined one destroys the layout.
+//
+// Reads only the ASCII range of the units, so that UTF-8, UTF-16 and UTF-32
+// give the same answer; every other unit counts as a letter.
+#ifndef PRYZMOL_TEXT_LAID_OUT_LINE_H_
+#define PRYZMOL_TEXT_LAID_OUT_LINE_H_
+
+#include <string_view>
+
+namespace pryzmol::text_internal {
+
+enum class LineLayout : unsigned char {
+  kProse,
+  // "Word: value" at the line's start: a header field beside another one,
+  // and most likely prose alone ("Anna: tak, zdążymy").
+  kFieldLike,
+  // A header field whatever stands beside it: a name mail programs and
+  // compilers use ("Subject:", "DW:", "error:"), or one of two words
+  // ("Reply-To:", "Signed-off-by:").
+  kField,
+  kLaidOut,
+};
+
+// Whether the line keeps the breaks on both its sides.
+constexpr bool KeepsItsLine(LineLayout layout) {
+  return layout == LineLayout::kField || layout == LineLayout::kLaidOut;
+}
+
+// What the line's own units say. `body` is the clean line, without its quote
+// markers and trailing spaces. `plain_inside` tells that the caller already
+// knows it holds no tab, '|', ':' or two spaces in a row, which spares most
+// lines of prose a second reading.
+template <typename CharT>
+LineLayout ReadLineLayout(std::basic_string_view<CharT> body, bool plain_inside = false);
+
+// Whether two neighbouring lines show together that both were laid out:
+// two header fields, or a line that repeats the first words of the one
+// before, as log lines do. `previous` may be empty when its units are gone.
+template <typename CharT>
+bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous_layout,
+                     std::basic_string_view<CharT> line, LineLayout layout);
+
+}  // namespace pryzmol::text_internal
+
+#endif  // PRYZMOL_TEXT_LAID_OUT_LINE_H_

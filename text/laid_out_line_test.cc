@@ -1,0 +1,166 @@
+#include "text/laid_out_line.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "text/utf16_for_tests.h"
+
+namespace pryzmol::text_internal {
+namespace {
+
+using testing_mail::Utf16;
+
+struct LineCase {
+  std::string_view line;
+  LineLayout expected;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << '"' << c.line << '"';
+}
+
+constexpr LineLayout kProse = LineLayout::kProse;
+constexpr LineLayout kFieldLike = LineLayout::kFieldLike;
+constexpr LineLayout kField = LineLayout::kField;
+constexpr LineLayout kLaidOut = LineLayout::kLaidOut;
+
+const LineCase kLines[] = {
+    // Header fields of several mail programs, English and Polish.
+    {"From: Jan Kowalski [mailto:jan.kowalski@example.com]", kField},
+    {"Sent: Wednesday, March 4, 2026 10:15 AM", kField},
+    {"To: Anna Nowak; Marek Wiśniewski", kField},
+    {"Cc: zespol@example.com", kField},
+    {"Subject: RE: harmonogram", kField},
+    {"Date: Thu, 17 Dec 2026 13:27:17 GMT", kField},
+    {"Od: Jan Kowalski", kField},
+    {"DW: Anna Nowak", kField},
+    {"Temat: Odp: umowa", kField},
+    {"Temat:", kField},
+    {"Wysłano: środa, 4 marca 2026 10:15", kFieldLike},
+    {"Server: nginx", kFieldLike},
+    {"Accept-Ranges: bytes", kField},
+    {"Signed-off-by: Jan Kowalski <jan@example.com>", kField},
+    {"error: 'x' was not declared in this scope", kField},
+    // Patches and diffs.
+    {"diff --git a/src/main.c b/src/main.c", kLaidOut},
+    {"index 4f2a1c9..8e0b7d3 100644", kLaidOut},
+    {"--- a/src/main.c", kLaidOut},
+    {"+++ b/src/main.c", kLaidOut},
+    {"@@ -12,7 +12,8 @@ int main(void)", kLaidOut},
+    {"-\tcount = 0", kLaidOut},
+    {"+\tif (count > limit) {", kLaidOut},
+    {"---", kLaidOut},
+    // Prompts and commands.
+    {"$ make install", kLaidOut},
+    {"% ls", kLaidOut},
+    {"# apt-get install mutt", kLaidOut},
+    {"jan@laptop:~$ uname -r", kLaidOut},
+    {"root@serwer:/etc# ls", kLaidOut},
+    {"[jan@laptop ~]$ ls", kLaidOut},
+    {"rpm -qa packages.txt", kLaidOut},
+    {"git log --oneline", kLaidOut},
+    {"sudo systemctl restart postfix", kLaidOut},
+    {"./configure --prefix=/usr", kLaidOut},
+    // Code.
+    {"int main(void) {", kLaidOut},
+    {"}", kLaidOut},
+    {"return 0;", kLaidOut},
+    {"printf(\"%d\\n\", count);", kLaidOut},
+    {"for f in *.txt; do", kLaidOut},
+    {"done", kLaidOut},
+    {"#include <stdio.h>", kLaidOut},
+    {"def main():\treturn 0", kLaidOut},
+    {"def main(args):", kLaidOut},
+    // Compiler and log lines.
+    {"main.c:12:5: warning: implicit declaration of function 'foo'", kLaidOut},
+    {"In file main.c: error: expected ';' before '}' token", kLaidOut},
+    {"13:27:17 connection refused", kLaidOut},
+    {"2026-12-17 13:27:17 INFO started", kLaidOut},
+    {"[  12.345678] usb 1-1: new device", kLaidOut},
+    {"Dec 17 09:12:01 serwer postfix/smtpd[1234]: connect from unknown", kLaidOut},
+    {"Dec 17 is the day we close the quarter", kProse},
+    // Drawn lines, tables, footers, sign-offs.
+    {"-----Original Message-----", kLaidOut},
+    {"____________________________________", kLaidOut},
+    {"====", kLaidOut},
+    {"****", kLaidOut},
+    {"Pozycja        Kwota", kLaidOut},
+    {"| a | b |", kLaidOut},
+    {"drivers/net/foo.c | 4 ++--", kLaidOut},
+    {"lista@lists.example.org", kLaidOut},
+    {"~Kyle", kLaidOut},
+    {"-- Kyle", kLaidOut},
+    // Prose, which must stay prose.
+    {"We looked at the numbers again yesterday and the totals for the", kProse},
+    {"Anna: tak, zdążymy z wdrożeniem do końca miesiąca, ale potrzebujemy", kFieldLike},
+    {"pozycję: dokumenty, które przesłałeś wczoraj, i mam kilka uwag", kProse},
+    {"Proszę o sprawdzenie zapisów; termin mija w piątek, a potem", kProse},
+    {"a list of things; the first one of them", kProse},
+    {"termin mija w piątek, a potem dopiero;", kProse},
+    {"End of a sentence.  The next one, as typists once wrote it.", kProse},
+    {"- a list item", kProse},
+    {"12 osób przyjdzie na spotkanie, a 2024 to rok wdrożenia.", kProse},
+    {"make sure the totals add up before we close the quarter", kProse},
+    {"e-mail od Anny przyszedł wczoraj", kProse},
+    {"(uwaga) \"cytat\" – naïve café 🙂", kProse},
+    {"x", kProse},
+    {"", kProse},
+};
+
+class LineTable : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineTable, Utf8) {
+  EXPECT_EQ(ReadLineLayout(GetParam().line), GetParam().expected);
+}
+
+TEST_P(LineTable, Utf16AndWideGiveTheSame) {
+  const std::u16string line = Utf16(GetParam().line);
+  EXPECT_EQ(ReadLineLayout(std::u16string_view(line)), GetParam().expected);
+  const std::wstring wide(line.begin(), line.end());
+  EXPECT_EQ(ReadLineLayout(std::wstring_view(wide)), GetParam().expected);
+}
+
+// The cleaner tells which lines hold no tab, '|', ':' or two spaces in a
+// row; for them the shorter reading must give the same answer.
+TEST_P(LineTable, PlainInsideGivesTheSame) {
+  const std::string_view line = GetParam().line;
+  if (line.find_first_of("\t|:") != std::string_view::npos ||
+      line.find("  ") != std::string_view::npos) {
+    GTEST_SKIP() << "not plain inside";
+  }
+  EXPECT_EQ(ReadLineLayout(line, /*plain_inside=*/true), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaidOutLine, LineTable, testing::ValuesIn(kLines));
+
+// Units past the ASCII range never pass for the ASCII characters they end in.
+TEST(LaidOutLine, WideUnitsAreNotTheirLowBytes) {
+  const std::u16string line = {u'A', u'\u017B', u' ', u'b', u'\u0100' + u'{'};
+  EXPECT_EQ(ReadLineLayout(std::u16string_view(line)), kProse);
+  const std::wstring wide = {L'x', L' ', static_cast<wchar_t>(0x1F600 - 0x1F600 % 256 + ';')};
+  EXPECT_EQ(ReadLineLayout(std::wstring_view(wide)), kProse);
+}
+
+TEST(LaidOutLine, TwoFieldsTogetherAreHeaders) {
+  using V = std::string_view;
+  EXPECT_TRUE(LaidOutTogether(V("Od: Jan"), kField, V("Wysłano: środa"), kFieldLike));
+  EXPECT_TRUE(LaidOutTogether(V("Server: nginx"), kFieldLike, V("Connection: close"), kFieldLike));
+  EXPECT_FALSE(LaidOutTogether(V("Anna: tak, zdążymy"), kFieldLike, V("i to wszystko"), kProse));
+}
+
+TEST(LaidOutLine, RepeatedFirstWordsAreLogLines) {
+  using V = std::string_view;
+  EXPECT_TRUE(LaidOutTogether(V("java.io exception occurred: timeout"), kProse,
+                              V("java.io exception occurred: refused"), kProse));
+  EXPECT_TRUE(LaidOutTogether(V("Job 12 finished with status 0"), kProse,
+                              V("Job 12 finished with status 1"), kProse));
+  // Short words in common are chance, as prose has them.
+  EXPECT_FALSE(LaidOutTogether(V("i mam kilka uwag"), kProse, V("i mam czas"), kProse));
+  EXPECT_FALSE(LaidOutTogether(V(""), kProse, V("i mam czas"), kProse));
+}
+
+}  // namespace
+}  // namespace pryzmol::text_internal
