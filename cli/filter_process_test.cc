@@ -3,10 +3,12 @@
 // under Wine.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/child_process.h"
@@ -263,9 +265,18 @@ TEST_F(FilterProcess, JoiningAcrossFilesAndWithoutAFinalLineEnd) {
 TEST_F(FilterProcess, JoiningStreamsLongParagraphsAndLines) {
   std::string input;
   std::string expected;
-  for (int i = 0; i < 20000; ++i) {
-    input += "> słowo słowo słowo słowo słowo słowo słowo słowo słowo słowo\n";
-    expected += "słowo słowo słowo słowo słowo słowo słowo słowo słowo słowo ";
+  // Lines of one width whose words shift along, so that no line repeats the
+  // first words of the one before it, as lines of a log would.
+  static constexpr std::array<std::string_view, 10> kWords = {
+      "słowo", "domek", "rzeka", "kwiat", "lampa", "droga", "ławka", "szafa", "rower", "kubek"};
+  for (std::size_t i = 0; i < 20000; ++i) {
+    std::string line;
+    for (std::size_t word = 0; word < kWords.size(); ++word) {
+      if (word > 0) line += ' ';
+      line += kWords[(i + word) % kWords.size()];
+    }
+    input += "> " + line + "\n";
+    expected += line + " ";
   }
   const std::string long_line(3 * kChunkBytes, 'x');
   input += "> " + long_line + "\n";

@@ -125,13 +125,15 @@ TEST_P(LineTable, Utf16AndWideGiveTheSame) {
 
 // The cleaner tells which lines hold no tab, '|', ':' or two spaces in a
 // row; for them the shorter reading must give the same answer.
-TEST_P(LineTable, PlainInsideGivesTheSame) {
-  const std::string_view line = GetParam().line;
-  if (line.find_first_of("\t|:") != std::string_view::npos ||
-      line.find("  ") != std::string_view::npos) {
-    GTEST_SKIP() << "not plain inside";
+TEST(LaidOutLine, PlainInsideGivesTheSame) {
+  for (const auto& row : kLines) {
+    const std::string_view line = row.line;
+    if (line.find_first_of("\t|:") != std::string_view::npos ||
+        line.find("  ") != std::string_view::npos) {
+      continue;
+    }
+    EXPECT_EQ(ReadLineLayout(line, /*plain_inside=*/true), row.expected) << line;
   }
-  EXPECT_EQ(ReadLineLayout(line, /*plain_inside=*/true), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(LaidOutLine, LineTable, testing::ValuesIn(kLines));
