@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/cleaned_in_pieces.h"
 #include "text/laid_out_mail_generator.h"
 #include "text/quoted_text_cleaner.h"
 #include "text/utf16_for_tests.h"
@@ -28,19 +29,14 @@ void Check(bool ok, std::string_view what, const pryzmol::testing_mail::LaidOutP
   std::abort();
 }
 
+// The text fed in pieces of the fuzzer's sizes, over and over.
 template <typename CharT>
 std::basic_string<CharT> InPieces(std::basic_string_view<CharT> text,
                                   pryzmol::CleaningOptions options,
                                   const std::vector<std::size_t>& sizes) {
-  pryzmol::QuotedTextCleaner<CharT> cleaner(options);
-  std::basic_string<CharT> out;
-  for (std::size_t at = 0, i = 0; at < text.size(); ++i) {
-    const std::size_t size = sizes[i % sizes.size()];
-    cleaner.Clean(text.substr(at, size), out);
-    at += size;
-  }
-  cleaner.Finish(out);
-  return out;
+  std::size_t next = 0;
+  return pryzmol::testing_mail::CleanedInPieces(text, options,
+                                                [&] { return sizes[next++ % sizes.size()]; });
 }
 
 }  // namespace
@@ -48,8 +44,8 @@ std::basic_string<CharT> InPieces(std::basic_string_view<CharT> text,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
   std::mt19937 random(provider.ConsumeIntegral<std::uint32_t>());
-  const pryzmol::CleaningOptions options{
-      .join_paragraphs = true, .markers_at_line_start_only = provider.ConsumeBool()};
+  const pryzmol::CleaningOptions options{.join_paragraphs = true,
+                                         .markers_at_line_start_only = provider.ConsumeBool()};
   std::vector<std::size_t> sizes(provider.ConsumeIntegralInRange<std::size_t>(1, 6));
   for (std::size_t& piece : sizes) piece = provider.ConsumeIntegralInRange<std::size_t>(1, 200);
 

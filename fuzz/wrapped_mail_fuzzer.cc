@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/cleaned_in_pieces.h"
 #include "text/quoted_text_cleaner.h"
 #include "text/utf16_for_tests.h"
 #include "text/wrapped_mail_generator.h"
@@ -30,18 +31,14 @@ void Check(bool ok, std::string_view what, const pryzmol::testing_mail::WrappedP
   std::abort();
 }
 
+// The text fed in pieces of the fuzzer's sizes, over and over.
 template <typename CharT>
 std::basic_string<CharT> InPieces(std::basic_string_view<CharT> text,
+                                  pryzmol::CleaningOptions options,
                                   const std::vector<std::size_t>& sizes) {
-  pryzmol::QuotedTextCleaner<CharT> cleaner({.join_paragraphs = true});
-  std::basic_string<CharT> out;
-  for (std::size_t at = 0, i = 0; at < text.size(); ++i) {
-    const std::size_t size = sizes[i % sizes.size()];
-    cleaner.Clean(text.substr(at, size), out);
-    at += size;
-  }
-  cleaner.Finish(out);
-  return out;
+  std::size_t next = 0;
+  return pryzmol::testing_mail::CleanedInPieces(text, options,
+                                                [&] { return sizes[next++ % sizes.size()]; });
 }
 
 }  // namespace
@@ -58,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string whole = pryzmol::CleanQuotedText(passage.quoted, join);
   const bool greedy = !passage.balanced && !passage.flowed_wrapped_again;
   Check(!greedy || whole == passage.joined, "whole", passage);
-  Check(InPieces(std::string_view(passage.quoted), sizes) == whole, "pieces", passage);
+  Check(InPieces(std::string_view(passage.quoted), join, sizes) == whole, "pieces", passage);
   const std::u16string quoted = Utf16(passage.quoted);
   const std::u16string joined = Utf16(whole);
   Check(pryzmol::CleanQuotedText(quoted, join) == joined, "UTF-16 whole", passage);
-  Check(InPieces(std::u16string_view(quoted), sizes) == joined, "UTF-16 pieces", passage);
+  Check(InPieces(std::u16string_view(quoted), join, sizes) == joined, "UTF-16 pieces", passage);
   return 0;
 }

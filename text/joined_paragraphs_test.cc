@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/cleaned_in_pieces.h"
 #include "text/quoted_text_cleaner.h"
 #include "text/strip_quote_marks.h"
 #include "text/utf16_for_tests.h"
@@ -24,15 +25,8 @@ constexpr CleaningOptions kBoth{.join_paragraphs = true, .markers_at_line_start_
 template <typename CharT>
 std::basic_string<CharT> InRandomPieces(std::basic_string_view<CharT> text, CleaningOptions options,
                                         std::mt19937& random, std::size_t largest) {
-  QuotedTextCleaner<CharT> cleaner(options);
-  std::basic_string<CharT> out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t size = std::uniform_int_distribution<std::size_t>(1, largest)(random);
-    cleaner.Clean(text.substr(at, size), out);
-    at += size;
-  }
-  cleaner.Finish(out);
-  return out;
+  std::uniform_int_distribution<std::size_t> sizes(1, largest);
+  return testing_mail::CleanedInPieces(text, options, [&] { return sizes(random); });
 }
 
 // How many passages of one kind came back exactly, and the first few that

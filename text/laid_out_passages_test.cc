@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/cleaned_in_pieces.h"
 #include "text/laid_out_mail_generator.h"
 #include "text/quoted_text_cleaner.h"
 #include "text/utf16_for_tests.h"
@@ -20,18 +21,12 @@ using testing_mail::Utf16;
 constexpr CleaningOptions kJoin{.join_paragraphs = true};
 constexpr CleaningOptions kBoth{.join_paragraphs = true, .markers_at_line_start_only = true};
 
+// The text fed in pieces of random sizes up to `largest`.
 template <typename CharT>
 std::basic_string<CharT> InRandomPieces(std::basic_string_view<CharT> text, CleaningOptions options,
                                         std::mt19937& random, std::size_t largest) {
-  QuotedTextCleaner<CharT> cleaner(options);
-  std::basic_string<CharT> out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t size = std::uniform_int_distribution<std::size_t>(1, largest)(random);
-    cleaner.Clean(text.substr(at, size), out);
-    at += size;
-  }
-  cleaner.Finish(out);
-  return out;
+  std::uniform_int_distribution<std::size_t> sizes(1, largest);
+  return testing_mail::CleanedInPieces(text, options, [&] { return sizes(random); });
 }
 
 TEST(LaidOutPassages, LaidOutLinesKeepTheirLinesAndProseStillJoins) {
