@@ -292,10 +292,15 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   line.blank = std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
   if (continues) return ContinueCutLine(line, body, next);
   // The body is the raw line but its run, and no unit the scanner saw hints
-  // at layout.
+  // at layout. Where markers inside were taken out, no tab, '|' or ':' came
+  // with that, but two spaces may have come together: looked for in the
+  // body, once, rather than in each rule.
   line.plain_inside = options_.join_paragraphs && counts.continuations != kUncounted &&
-                      !counts.layout_marks &&
-                      counts.markers == run.quote_markers + run.drop_marks && !cut;
+                      !counts.layout_marks && !cut &&
+                      (counts.markers == run.quote_markers + run.drop_marks ||
+                       std::adjacent_find(body.begin(), body.end(), [](CharT a, CharT b) {
+                         return a == kSpace && b == kSpace;
+                       }) == body.end());
 
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
