@@ -296,47 +296,12 @@ bool StartsWithProgramsWord(const Line<CharT>& line) {
   }
 }
 
-// Whether a line the scanner found plain inside is prose at a glance: it
-// begins with a capital or a letter past ASCII that starts none of the
-// programs' words, ends in none of the units code and shell lines end in,
-// is too long for a block's word and has more than one word. Most lines of
-// prose are; the rules below would find nothing in them either.
-template <typename CharT>
-bool PlainProseAtAGlance(const Line<CharT>& line) {
-  if (line.size() <= 6) return false;
-  const char32_t first = line[0];
-  if (!IsUpper(first) && first != kOther) return false;
-  switch (first | 0x20) {
-    case 'd':
-    case 'i':
-    case 's':
-    case 'h':
-    case 'f':
-      return false;
-    default:
-      break;
-  }
-  switch (line[line.size() - 1]) {
-    case '{':
-    case '}':
-    case '\\':
-    case ';':
-    case 'n':
-    case 'o':
-    case ':':
-      return false;
-    default:
-      return line.HasSpace();
-  }
-}
-
 }  // namespace
 
 template <typename CharT>
 LineLayout ReadLineLayout(std::basic_string_view<CharT> body, bool plain_inside) {
   const Line<CharT> line(body);
   if (line.size() == 0) return LineLayout::kProse;
-  if (plain_inside && PlainProseAtAGlance(line)) return LineLayout::kProse;
   if (FirstUnitLaysOut(line) || EndLaysOut(line)) return LineLayout::kLaidOut;
   const char32_t first = line[0];
   // A time stamp and a field have a ':'.

@@ -453,7 +453,9 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       line.starts_lowercase = StartsLowercase(body);
       line.list_item = StartsListItem(body);
       line.url_alone = IsUrlAlone(body);
-      line.layout = text_internal::ReadLineLayout(body, line.plain_inside);
+      line.layout = line.plain_inside && text_internal::IsProseAtAGlance(body)
+                        ? text_internal::LineLayout::kProse
+                        : text_internal::ReadLineLayout(body, line.plain_inside);
       // The line before is empty when it went out with the part before.
       if (i > 0) {
         LineFacts& before = paragraph_[i - 1].facts;
