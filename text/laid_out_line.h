@@ -97,12 +97,26 @@ inline bool IsProseAtAGlance(std::basic_string_view<CharT> body) {
   return next != '-' && !(next >= 'a' && next <= 'z');
 }
 
+// Whether `line` repeats the first words of `previous`, both non-empty
+// and beginning with the same unit.
+template <typename CharT>
+bool RepeatsFirstWords(std::basic_string_view<CharT> previous, std::basic_string_view<CharT> line);
+
 // Whether two neighbouring lines show together that both were laid out:
 // two header fields, or a line that repeats the first words of the one
 // before, as log lines do. `previous` may be empty when its units are gone.
+// Inline, so that neighbours that begin differently, as most do, cost no
+// call.
 template <typename CharT>
-bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous_layout,
-                     std::basic_string_view<CharT> line, LineLayout layout);
+inline bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous_layout,
+                            std::basic_string_view<CharT> line, LineLayout layout) {
+  const auto is_field = [](LineLayout l) {
+    return l == LineLayout::kField || l == LineLayout::kFieldLike;
+  };
+  if (is_field(previous_layout) && is_field(layout)) return true;
+  if (previous.empty() || line.empty() || previous[0] != line[0]) return false;
+  return RepeatsFirstWords(previous, line);
+}
 
 }  // namespace pryzmol::text_internal
 
