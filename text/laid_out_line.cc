@@ -321,13 +321,7 @@ LineLayout ReadLineLayout(std::basic_string_view<CharT> body, bool plain_inside)
 }
 
 template <typename CharT>
-bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous_layout,
-                     std::basic_string_view<CharT> line, LineLayout layout) {
-  const auto is_field = [](LineLayout l) {
-    return l == LineLayout::kField || l == LineLayout::kFieldLike;
-  };
-  if (is_field(previous_layout) && is_field(layout)) return true;
-  if (previous.empty() || line.empty() || previous[0] != line[0]) return false;
+bool RepeatsFirstWords(std::basic_string_view<CharT> previous, std::basic_string_view<CharT> line) {
   // The same first three words, as log lines of one kind have.
   const std::size_t common = static_cast<std::size_t>(
       std::mismatch(previous.begin(), previous.end(), line.begin(), line.end()).first -
@@ -344,11 +338,8 @@ bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous
 template LineLayout ReadLineLayout(std::basic_string_view<char>, bool);
 template LineLayout ReadLineLayout(std::basic_string_view<char16_t>, bool);
 template LineLayout ReadLineLayout(std::basic_string_view<wchar_t>, bool);
-template bool LaidOutTogether(std::basic_string_view<char>, LineLayout,
-                              std::basic_string_view<char>, LineLayout);
-template bool LaidOutTogether(std::basic_string_view<char16_t>, LineLayout,
-                              std::basic_string_view<char16_t>, LineLayout);
-template bool LaidOutTogether(std::basic_string_view<wchar_t>, LineLayout,
-                              std::basic_string_view<wchar_t>, LineLayout);
+template bool RepeatsFirstWords(std::basic_string_view<char>, std::basic_string_view<char>);
+template bool RepeatsFirstWords(std::basic_string_view<char16_t>, std::basic_string_view<char16_t>);
+template bool RepeatsFirstWords(std::basic_string_view<wchar_t>, std::basic_string_view<wchar_t>);
 
 }  // namespace pryzmol::text_internal

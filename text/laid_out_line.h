@@ -12,6 +12,7 @@
 #define PRYZMOL_TEXT_LAID_OUT_LINE_H_
 
 #include <string_view>
+#include <type_traits>
 
 namespace pryzmol::text_internal {
 
@@ -39,12 +40,83 @@ constexpr bool KeepsItsLine(LineLayout layout) {
 template <typename CharT>
 LineLayout ReadLineLayout(std::basic_string_view<CharT> body, bool plain_inside = false);
 
+// For a line plain inside: whether it is prose at a glance, as most lines of
+// prose are, so that they cost no call. Answers true only where
+// ReadLineLayout(body, true) says kProse; false sends the line to it.
+template <typename CharT>
+inline bool IsProseAtAGlance(std::basic_string_view<CharT> body) {
+  // Short lines may be a block's word ("done", "fi").
+  if (body.size() <= 6) return false;
+  // Code, a shell line going on, a block's word or a field end so.
+  switch (body.back()) {
+    case '{':
+    case '}':
+    case '\\':
+    case ';':
+    case 'n':
+    case 'o':
+    case ':':
+      return false;
+    default:
+      break;
+  }
+  const auto first = static_cast<std::make_unsigned_t<CharT>>(body[0]);
+  const auto second = static_cast<std::make_unsigned_t<CharT>>(body[1]) | 0x20u;
+  // The second letters of "diff ", "index ", "sudo ", "http/" and "fatal
+  // error: ", the programs' words a line may begin with in any case.
+  const auto begins_programs_word = [second](unsigned lower_first) {
+    switch (lower_first) {
+      case 'd':
+        return second == 'i';
+      case 'i':
+        return second == 'n';
+      case 's':
+        return second == 'u';
+      case 'h':
+        return second == 't';
+      case 'f':
+        return second == 'a';
+      default:
+        return false;
+    }
+  };
+  if (first >= 0x80 || (first >= 'A' && first <= 'Z')) {
+    // A capital or a letter past ASCII begins no prompt, command or drawn
+    // line; one space makes it more than one word.
+    if (first < 0x80 && begins_programs_word(first | 0x20u)) return false;
+    return body.find(static_cast<CharT>(' ')) != body.npos;
+  }
+  if (first < 'a' || first > 'z' || begins_programs_word(first)) return false;
+  // A first word of lowercase letters and a space, then a word that begins
+  // with no lowercase letter and no '-': neither a prompt nor a command and
+  // its options.
+  std::size_t at = 1;
+  while (at < body.size() && body[at] >= 'a' && body[at] <= 'z') ++at;
+  if (at + 1 >= body.size() || body[at] != ' ') return false;
+  const CharT next = body[at + 1];
+  return next != '-' && !(next >= 'a' && next <= 'z');
+}
+
+// Whether `line` repeats the first words of `previous`, both non-empty
+// and beginning with the same unit.
+template <typename CharT>
+bool RepeatsFirstWords(std::basic_string_view<CharT> previous, std::basic_string_view<CharT> line);
+
 // Whether two neighbouring lines show together that both were laid out:
 // two header fields, or a line that repeats the first words of the one
 // before, as log lines do. `previous` may be empty when its units are gone.
+// Inline, so that neighbours that begin differently, as most do, cost no
+// call.
 template <typename CharT>
-bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous_layout,
-                     std::basic_string_view<CharT> line, LineLayout layout);
+inline bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout previous_layout,
+                            std::basic_string_view<CharT> line, LineLayout layout) {
+  const auto is_field = [](LineLayout l) {
+    return l == LineLayout::kField || l == LineLayout::kFieldLike;
+  };
+  if (is_field(previous_layout) && is_field(layout)) return true;
+  if (previous.empty() || line.empty() || previous[0] != line[0]) return false;
+  return RepeatsFirstWords(previous, line);
+}
 
 }  // namespace pryzmol::text_internal
 

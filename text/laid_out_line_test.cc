@@ -104,6 +104,15 @@ const LineCase kLines[] = {
     {"- a list item", kProse},
     {"12 osób przyjdzie na spotkanie, a 2024 to rok wdrożenia.", kProse},
     {"make sure the totals add up before we close the quarter", kProse},
+    {"we close the quarter on Friday, as every year", kProse},
+    {"this -- and only this -- goes into the report", kProse},
+    {"Dziś piszę krótko, bo mam mało czasu na więcej", kProse},
+    {"Żadna z tych liczb nie zgadza się z fakturą", kProse},
+    // Near prose, but a program's word or a command's option.
+    {"Diff of the two versions follows below", kLaidOut},
+    {"INDEX of the files that changed", kLaidOut},
+    {"ls -la shows the hidden files too", kLaidOut},
+    {"make all -j2 and wait for it to finish", kLaidOut},
     {"e-mail od Anny przyszedł wczoraj", kProse},
     {"(uwaga) \"cytat\" – naïve café 🙂", kProse},
     {"x", kProse},
@@ -133,6 +142,9 @@ TEST(LaidOutLine, PlainInsideGivesTheSame) {
       continue;
     }
     EXPECT_EQ(ReadLineLayout(line, /*plain_inside=*/true), row.expected) << line;
+    // The glance the cleaner takes first never calls a laid-out line prose.
+    if (IsProseAtAGlance(line)) EXPECT_EQ(row.expected, kProse) << line;
+    if (IsProseAtAGlance(std::u16string_view(Utf16(line)))) EXPECT_EQ(row.expected, kProse) << line;
   }
 }
 

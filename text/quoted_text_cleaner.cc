@@ -1,6 +1,9 @@
 #include "text/quoted_text_cleaner.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "text/code_units.h"
 #include "text/laid_out_line.h"
@@ -122,6 +125,32 @@ constexpr bool IsLowercaseLetter(char32_t code) {
     return code != 0x178 && code % 2 == 1;
   }
   return (code >= 0x3B1 && code <= 0x3C9) || (code >= 0x430 && code <= 0x45F);
+}
+
+// Whether two spaces stand side by side. 8-bit text goes 8 bytes at a time:
+// most lines asked are of prose, with none.
+template <typename CharT>
+bool HasTwoSpacesInARow(std::basic_string_view<CharT> body) {
+  std::size_t i = 0;
+  if constexpr (sizeof(CharT) == 1 && std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+    bool space_before = false;
+    for (; i + 8 <= body.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, body.data() + i, sizeof word);
+      const std::uint64_t x = word ^ kSpaces;
+      // The top bit of each byte that is a space, exactly (no borrow).
+      const std::uint64_t spaces = ~(((x & kLow7) + kLow7) | x | kLow7);
+      if ((spaces & (spaces << 8)) != 0 || (space_before && (spaces & 0x80u) != 0)) return true;
+      space_before = (spaces >> 63) != 0;
+    }
+    if (space_before && i < body.size() && body[i] == kSpace) return true;
+  }
+  for (; i + 1 < body.size(); ++i) {
+    if (body[i] == kSpace && body[i + 1] == kSpace) return true;
+  }
+  return false;
 }
 
 template <typename CharT>
@@ -292,10 +321,12 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   line.blank = std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
   if (continues) return ContinueCutLine(line, body, next);
   // The body is the raw line but its run, and no unit the scanner saw hints
-  // at layout.
-  line.plain_inside = options_.join_paragraphs && counts.continuations != kUncounted &&
-                      !counts.layout_marks &&
-                      counts.markers == run.quote_markers + run.drop_marks && !cut;
+  // at layout. Where markers inside were taken out, no tab, '|' or ':' came
+  // with that, but two spaces may have come together: looked for in the
+  // body, once, rather than in each rule.
+  line.plain_inside =
+      options_.join_paragraphs && counts.continuations != kUncounted && !counts.layout_marks &&
+      !cut && (counts.markers == run.quote_markers + run.drop_marks || !HasTwoSpacesInARow(body));
 
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
@@ -448,7 +479,9 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       line.starts_lowercase = StartsLowercase(body);
       line.list_item = StartsListItem(body);
       line.url_alone = IsUrlAlone(body);
-      line.layout = text_internal::ReadLineLayout(body, line.plain_inside);
+      line.layout = line.plain_inside && text_internal::IsProseAtAGlance(body)
+                        ? text_internal::LineLayout::kProse
+                        : text_internal::ReadLineLayout(body, line.plain_inside);
       // The line before is empty when it went out with the part before.
       if (i > 0) {
         LineFacts& before = paragraph_[i - 1].facts;
