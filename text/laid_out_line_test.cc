@@ -143,8 +143,12 @@ TEST(LaidOutLine, PlainInsideGivesTheSame) {
     }
     EXPECT_EQ(ReadLineLayout(line, /*plain_inside=*/true), row.expected) << line;
     // The glance the cleaner takes first never calls a laid-out line prose.
-    if (IsProseAtAGlance(line)) EXPECT_EQ(row.expected, kProse) << line;
-    if (IsProseAtAGlance(std::u16string_view(Utf16(line)))) EXPECT_EQ(row.expected, kProse) << line;
+    if (IsProseAtAGlance(line)) {
+      EXPECT_EQ(row.expected, kProse) << line;
+    }
+    if (IsProseAtAGlance(std::u16string_view(Utf16(line)))) {
+      EXPECT_EQ(row.expected, kProse) << line;
+    }
   }
 }
 
