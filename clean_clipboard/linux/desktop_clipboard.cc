@@ -147,8 +147,10 @@ void DesktopClipboard::KeepServingInBackground() {
   if (child > 0) {
     // The connection to the display is the child's now. Closing it here would
     // shut it down for the child too (XCB shuts the socket down), so this
-    // side lets go of it without a word.
-    static_cast<void>(platform_.release());
+    // side lets go of it without a word; a global keeps it in reach, never
+    // destroyed, so that it is not mistaken for memory lost.
+    static Platform* const handed_to_child = platform_.release();
+    static_cast<void>(handed_to_child);
     return;
   }
   // Outlive the key's launcher, its terminal and session, keep no folder
