@@ -64,7 +64,8 @@ trap cleanup EXIT
 # With the sources of the X11 clipboard library it links on Linux
 # (pw_x11_clipboard and pw_clipboard_text_forms in clipboard/CMakeLists.txt).
 c++ -std=c++20 -O2 -I"$source_root" -o "$work/x11_peer" "$source_root/testing/x11_clipboard_peer.cc" \
-  "$source_root"/clipboard/{xcb_selection,x11_text_owner,x11_text_reader,text_forms}.cc -lxcb
+  "$source_root"/clipboard/{xcb_selection,x11_display,socket_deadline,x11_text_owner,x11_text_reader,text_forms}.cc \
+  -lxcb -lXau -pthread
 
 # A Windows program in the foreground. One in the background is started
 # through the loader itself, not a function, so that $! is the Windows
