@@ -1,12 +1,10 @@
 #include "text/quoted_text_cleaner.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 #include "text/code_units.h"
 #include "text/laid_out_line.h"
+#include "text/layout_marks.h"
 #include "text/line_feed_scanner.h"
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks.h"
@@ -127,32 +125,6 @@ constexpr bool IsLowercaseLetter(char32_t code) {
   return (code >= 0x3B1 && code <= 0x3C9) || (code >= 0x430 && code <= 0x45F);
 }
 
-// Whether two spaces stand side by side. 8-bit text goes 8 bytes at a time:
-// most lines asked are of prose, with none.
-template <typename CharT>
-bool HasTwoSpacesInARow(std::basic_string_view<CharT> body) {
-  std::size_t i = 0;
-  if constexpr (sizeof(CharT) == 1 && std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
-    bool space_before = false;
-    for (; i + 8 <= body.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, body.data() + i, sizeof word);
-      const std::uint64_t x = word ^ kSpaces;
-      // The top bit of each byte that is a space, exactly (no borrow).
-      const std::uint64_t spaces = ~(((x & kLow7) + kLow7) | x | kLow7);
-      if ((spaces & (spaces << 8)) != 0 || (space_before && (spaces & 0x80u) != 0)) return true;
-      space_before = (spaces >> 63) != 0;
-    }
-    if (space_before && i < body.size() && body[i] == kSpace) return true;
-  }
-  for (; i + 1 < body.size(); ++i) {
-    if (body[i] == kSpace && body[i + 1] == kSpace) return true;
-  }
-  return false;
-}
-
 template <typename CharT>
 bool StartsLowercase(std::basic_string_view<CharT> body) {
   if (body.empty()) return false;
@@ -182,7 +154,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
   const std::size_t written = out.size();
   out.resize(written + chunk.size() + held_raw_.size() + held_output_ + 2);
   CharT* next = out.data() + written;
-  text_internal::LineFeedScanner<CharT> feeds(chunk, options_.join_paragraphs);
+  text_internal::LineFeedScanner<CharT> feeds(chunk);
   std::size_t at = 0;
   while (at < chunk.size()) {
     const std::size_t room = kLongestHeldLine - held_raw_.size();
@@ -201,7 +173,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
         --piece;
       }
       held_raw_.append(chunk.substr(at, piece));
-      TakeLine(held_raw_, {kUncounted, kUncounted, true}, Ending::kNone, /*cut=*/true, next);
+      TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, /*cut=*/true, next);
       held_raw_.clear();
       at += piece;
       continue;
@@ -210,7 +182,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
     if (!held_raw_.empty()) {
       held_raw_.append(line);
       line = held_raw_;
-      counts = {kUncounted, kUncounted, true};
+      counts = {kUncounted, kUncounted};
     }
     Ending ending = Ending::kLf;
     if (!line.empty() && line.back() == kCarriageReturn) {
@@ -230,7 +202,7 @@ void QuotedTextCleaner<CharT>::Finish(Text& out) {
   out.resize(written + held_raw_.size() + held_output_ + 2);
   CharT* next = out.data() + written;
   if (!held_raw_.empty() || cut_.active) {
-    TakeLine(held_raw_, {kUncounted, kUncounted, true}, Ending::kNone, false, next);
+    TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, false, next);
   }
   held_raw_.clear();
   PutOutParagraph(/*ended=*/true, next);
@@ -320,13 +292,6 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   }
   line.blank = std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
   if (continues) return ContinueCutLine(line, body, next);
-  // The body is the raw line but its run, and no unit the scanner saw hints
-  // at layout. Where markers inside were taken out, no tab, '|' or ':' came
-  // with that, but two spaces may have come together: looked for in the
-  // body, once, rather than in each rule.
-  line.plain_inside =
-      options_.join_paragraphs && counts.continuations != kUncounted && !counts.layout_marks &&
-      !cut && (counts.markers == run.quote_markers + run.drop_marks || !HasTwoSpacesInARow(body));
 
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
@@ -479,9 +444,10 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       line.starts_lowercase = StartsLowercase(body);
       line.list_item = StartsListItem(body);
       line.url_alone = IsUrlAlone(body);
-      line.layout = line.plain_inside && text_internal::IsProseAtAGlance(body)
+      const bool plain_inside = !text_internal::HasLayoutMark(body);
+      line.layout = plain_inside && text_internal::IsProseAtAGlance(body)
                         ? text_internal::LineLayout::kProse
-                        : text_internal::ReadLineLayout(body, line.plain_inside);
+                        : text_internal::ReadLineLayout(body, plain_inside);
       // The line before is empty when it went out with the part before.
       if (i > 0) {
         LineFacts& before = paragraph_[i - 1].facts;

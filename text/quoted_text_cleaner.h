@@ -127,8 +127,6 @@ class QuotedTextCleaner {
     bool ends_comma = false;      // , or !, as a greeting does
     bool ends_colon = false;      // what follows stands on lines of its own
     bool ends_with_word_hyphen = false;
-    // Known to hold no tab, '|', ':' or two spaces in a row.
-    bool plain_inside = false;
     text_internal::LineLayout layout = text_internal::LineLayout::kProse;
   };
 
