@@ -372,8 +372,14 @@ template <typename CharT>
 std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
   const HeldLine& held = paragraph_[line];
   const View body(paragraph_text_.data() + held.begin, held.size);
-  const auto end = std::find_if(body.begin(), body.end(), IsBlankUnit<CharT>);
-  return CountCharacters(body.substr(0, static_cast<std::size_t>(end - body.begin())));
+  // A word is a few units: counted on the way to its end, in one pass and
+  // without a call.
+  std::size_t characters = 0;
+  for (const CharT unit : body) {
+    if (IsBlankUnit(unit)) break;
+    characters += ContinuesCharacter(unit) ? 0u : 1u;
+  }
+  return characters;
 }
 
 // The run of lines from `from` to the next laid-out line or list item: the
