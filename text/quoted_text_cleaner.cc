@@ -148,12 +148,24 @@ QuotedTextCleaner<CharT>::QuotedTextCleaner(CleaningOptions options)
 
 template <typename CharT>
 void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
-  // Room for all this call can put out, so that each line is a plain copy:
-  // every unit of the chunk and of the held line at most once, and the held
-  // paragraph with its breaks.
   const std::size_t written = out.size();
-  out.resize(written + chunk.size() + held_raw_.size() + held_output_ + 2);
-  CharT* next = out.data() + written;
+  out.resize(written + MostOutput(chunk.size()));
+  out.resize(written + Clean(chunk, out.data() + written));
+}
+
+template <typename CharT>
+void QuotedTextCleaner<CharT>::Finish(Text& out) {
+  const std::size_t written = out.size();
+  out.resize(written + MostOutput(0));
+  out.resize(written + Finish(out.data() + written));
+}
+
+// The room is for all this call can put out, so that each line is a plain
+// copy: every unit of the chunk and of the held line at most once, and the
+// held paragraph with its breaks.
+template <typename CharT>
+std::size_t QuotedTextCleaner<CharT>::Clean(View chunk, CharT* out) {
+  CharT* next = out;
   text_internal::LineFeedScanner<CharT> feeds(chunk);
   std::size_t at = 0;
   while (at < chunk.size()) {
@@ -193,21 +205,19 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
     held_raw_.clear();
     at = line_feed + 1;
   }
-  out.resize(static_cast<std::size_t>(next - out.data()));
+  return static_cast<std::size_t>(next - out);
 }
 
 template <typename CharT>
-void QuotedTextCleaner<CharT>::Finish(Text& out) {
-  const std::size_t written = out.size();
-  out.resize(written + held_raw_.size() + held_output_ + 2);
-  CharT* next = out.data() + written;
+std::size_t QuotedTextCleaner<CharT>::Finish(CharT* out) {
+  CharT* next = out;
   if (!held_raw_.empty() || cut_.active) {
     TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, false, next);
   }
   held_raw_.clear();
   PutOutParagraph(/*ended=*/true, next);
   have_previous_ = false;
-  out.resize(static_cast<std::size_t>(next - out.data()));
+  return static_cast<std::size_t>(next - out);
 }
 
 // The clean units of a line, or of a piece of one, that starts with `run`.
