@@ -221,8 +221,10 @@ std::size_t QuotedTextCleaner<CharT>::Finish(CharT* out) {
 }
 
 // The clean units of a line, or of a piece of one, that starts with `run`.
+// Inline, as the other steps every line takes: for a line of a few dozen
+// units a call costs about as much as the work in it.
 template <typename CharT>
-typename QuotedTextCleaner<CharT>::View QuotedTextCleaner<CharT>::CleanLine(
+inline typename QuotedTextCleaner<CharT>::View QuotedTextCleaner<CharT>::CleanLine(
     View raw, const LeadingRun& run, const text_internal::LineCounts& counts) {
   const bool continues = cut_.active;
   bool after = continues && cut_.after_quote_marker;
@@ -248,7 +250,8 @@ typename QuotedTextCleaner<CharT>::View QuotedTextCleaner<CharT>::CleanLine(
 // The run of '>', spaces and code 3 that starts `raw`; a piece that continues
 // a cut line continues its run.
 template <typename CharT>
-typename QuotedTextCleaner<CharT>::LeadingRun QuotedTextCleaner<CharT>::ReadLeadingRun(View raw) {
+inline typename QuotedTextCleaner<CharT>::LeadingRun QuotedTextCleaner<CharT>::ReadLeadingRun(
+    View raw) {
   LeadingRun run;
   const bool in_run = !cut_.active || cut_.in_leading_run;
   if (in_run) {
@@ -350,7 +353,7 @@ void QuotedTextCleaner<CharT>::ContinueCutLine(const LineFacts& piece, View body
 }
 
 template <typename CharT>
-void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& next) {
+inline void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& next) {
   if (!paragraph_.empty()) {
     const LineFacts& last = paragraph_.back().facts;
     const bool same_paragraph =
