@@ -1,6 +1,9 @@
 #include "text/quoted_text_cleaner.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "text/code_units.h"
 #include "text/laid_out_line.h"
@@ -123,6 +126,43 @@ constexpr bool IsLowercaseLetter(char32_t code) {
     return code != 0x178 && code % 2 == 1;
   }
   return (code >= 0x3B1 && code <= 0x3C9) || (code >= 0x430 && code <= 0x45F);
+}
+
+// The characters before the first space or tab, counted on the way to it.
+// 8-bit text goes 8 bytes at a time: a byte at a time, a word of a few
+// letters would cost more than its whole line's other facts.
+template <typename CharT>
+std::size_t CharactersOfFirstWord(std::basic_string_view<CharT> body) {
+  std::size_t i = 0;
+  std::size_t continuing = 0;
+  if constexpr (sizeof(CharT) == 1 && std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    // The top bit of each byte that is `unit`, exactly (no borrow).
+    const auto bytes_equal = [](std::uint64_t word, unsigned char unit) {
+      const std::uint64_t x = word ^ (kOnes * unit);
+      return ~(((x & kLow7) + kLow7) | x | kLow7);
+    };
+    for (; i + 8 <= body.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, body.data() + i, sizeof word);
+      // 1 in each byte that continues a character: top bit set, next clear.
+      std::uint64_t continuations = (word & ~(word << 1) & kTopBits) >> 7;
+      const std::uint64_t blanks = bytes_equal(word, kSpace) | bytes_equal(word, kTab);
+      if (blanks != 0) {
+        const auto before = static_cast<std::size_t>(std::countr_zero(blanks) / 8);
+        continuations &= (std::uint64_t{1} << (8 * before)) - 1;
+        continuing += static_cast<std::size_t>((continuations * kOnes) >> 56);
+        return i + before - continuing;
+      }
+      continuing += static_cast<std::size_t>((continuations * kOnes) >> 56);
+    }
+  }
+  for (; i < body.size() && !IsBlankUnit(body[i]); ++i) {
+    continuing += ContinuesCharacter(body[i]) ? 1u : 0u;
+  }
+  return i - continuing;
 }
 
 template <typename CharT>
@@ -384,15 +424,7 @@ inline void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, Cha
 template <typename CharT>
 std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
   const HeldLine& held = paragraph_[line];
-  const View body(paragraph_text_.data() + held.begin, held.size);
-  // A word is a few units: counted on the way to its end, in one pass and
-  // without a call.
-  std::size_t characters = 0;
-  for (const CharT unit : body) {
-    if (IsBlankUnit(unit)) break;
-    characters += ContinuesCharacter(unit) ? 0u : 1u;
-  }
-  return characters;
+  return CharactersOfFirstWord(View(paragraph_text_.data() + held.begin, held.size));
 }
 
 // The run of lines from `from` to the next laid-out line or list item: the
