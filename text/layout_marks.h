@@ -17,32 +17,35 @@
 namespace pryzmol::text_internal {
 
 template <typename CharT>
-bool HasLayoutMark(std::basic_string_view<CharT> line) {
+inline bool HasLayoutMark(std::basic_string_view<CharT> line) {
   const auto is_mark = [](CharT unit) { return unit == '\t' || unit == '|' || unit == ':'; };
 #if defined(__x86_64__)
   if constexpr (sizeof(CharT) == 1) {
-    if (line.size() >= 17) {
+    if (line.size() >= 16) {
       const __m128i space = _mm_set1_epi8(' ');
       const __m128i tab = _mm_set1_epi8('\t');
       const __m128i bar = _mm_set1_epi8('|');
       const __m128i colon = _mm_set1_epi8(':');
-      __m128i found = _mm_setzero_si128();
-      // Each 16 bytes beside the same 16 a byte on, which shows a space
-      // after a space in one compare; the last window ends a byte before
-      // the line, so the last byte is looked at on its own.
-      for (std::size_t at = 0;; at += 16) {
-        if (at + 17 > line.size()) at = line.size() - 17;
-        const auto* here = reinterpret_cast<const __m128i*>(line.data() + at);
-        const __m128i v = _mm_loadu_si128(here);
-        const __m128i after =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at + 1));
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, bar)), _mm_cmpeq_epi8(v, colon));
-        const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(after, space));
-        found = _mm_or_si128(found, _mm_or_si128(marks, pairs));
-        if (at + 17 == line.size()) break;
+      __m128i marks = _mm_setzero_si128();
+      unsigned pairs = 0;
+      unsigned space_before = 0;
+      const char* at = line.data();
+      const char* const last = line.data() + line.size() - 16;
+      // 16 bytes at a time, the last 16 ending with the line and so over
+      // some bytes again, with the pair across them already seen.
+      for (;;) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        marks = _mm_or_si128(
+            marks, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, bar)),
+                                _mm_cmpeq_epi8(v, colon)));
+        const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
+        pairs |= spaces & ((spaces << 1) | space_before);
+        if (at == last) break;
+        at += 16;
+        space_before = at <= last ? spaces >> 15 : 0;
+        if (at > last) at = last;
       }
-      return _mm_movemask_epi8(found) != 0 || is_mark(line.back());
+      return pairs != 0 || _mm_movemask_epi8(marks) != 0;
     }
   }
 #endif

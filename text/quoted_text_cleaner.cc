@@ -132,7 +132,7 @@ constexpr bool IsLowercaseLetter(char32_t code) {
 // 8-bit text goes 8 bytes at a time: a byte at a time, a word of a few
 // letters would cost more than its whole line's other facts.
 template <typename CharT>
-std::size_t CharactersOfFirstWord(std::basic_string_view<CharT> body) {
+inline std::size_t CharactersOfFirstWord(std::basic_string_view<CharT> body) {
   std::size_t i = 0;
   std::size_t continuing = 0;
   if constexpr (sizeof(CharT) == 1 && std::endian::native == std::endian::little) {
