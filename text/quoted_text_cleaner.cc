@@ -67,6 +67,9 @@ bool StartsListItem(std::basic_string_view<CharT> line) {
   auto space_at = [&](std::size_t i) { return i < line.size() && line[i] == kSpace; };
   if (line.empty()) return false;
   const CharT first = line[0];
+  // Most lines begin with a letter: settled at once.
+  const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+  if (letter) return line.size() > 1 && line[1] == ')' && space_at(2);
   if (first == '-' || first == '*') return space_at(1);
   if constexpr (sizeof(CharT) == 1) {
     if (StartsWithAscii(line, "\xE2\x80\xA2")) return space_at(3);
@@ -78,8 +81,7 @@ bool StartsListItem(std::basic_string_view<CharT> line) {
   if (digits > 0 && digits < line.size() && (line[digits] == '.' || line[digits] == ')')) {
     return space_at(digits + 1);
   }
-  const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-  return letter && line.size() > 1 && line[1] == ')' && space_at(2);
+  return false;
 }
 
 template <typename CharT>
