@@ -90,9 +90,14 @@ bool IsUrlAlone(std::basic_string_view<CharT> body) {
   if (!url.empty() && (url[0] == '<' || url[0] == '(')) url.remove_prefix(1);
   // Most lines begin with no scheme's first letter: settled at once.
   const CharT first = url.empty() ? CharT{} : url[0];
-  if (first != 'h' && first != 'H' && first != 'w' && first != 'W' && first != 'f' &&
-      first != 'F' && first != 'm' && first != 'M') {
-    return false;
+  switch (first | 0x20) {
+    case 'h':
+    case 'w':
+    case 'f':
+    case 'm':
+      break;
+    default:
+      return false;
   }
   static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "www.",
                                                   "mailto:"};
