@@ -1,6 +1,8 @@
 #include "cli/strip_stream.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "cli/byte_io.h"
@@ -22,6 +24,12 @@ StreamStatus CopyTransformed(int in_fd, int out_fd, std::span<char> in_buffer,
   }
 }
 
+// The buffer only grows, so that its bytes are filled once, not for every
+// piece.
+void MakeRoom(std::string& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+}
+
 }  // namespace
 
 StreamStatus StripStream(int in_fd, int out_fd, QuoteMarkStripper& stripper,
@@ -34,16 +42,16 @@ StreamStatus StripStream(int in_fd, int out_fd, QuoteMarkStripper& stripper,
 StreamStatus CleanStream(int in_fd, int out_fd, QuotedTextCleaner<char>& cleaner,
                          std::span<char> in_buffer, std::string& out) {
   return CopyTransformed(in_fd, out_fd, in_buffer, [&](std::string_view piece) {
-    out.clear();
-    cleaner.Clean(piece, out);
-    return std::string_view(out);
+    MakeRoom(out, cleaner.MostOutput(piece.size()));
+    return std::string_view(out.data(), cleaner.Clean(piece, out.data()));
   });
 }
 
 StreamStatus FinishCleaning(int out_fd, QuotedTextCleaner<char>& cleaner, std::string& out) {
-  out.clear();
-  cleaner.Finish(out);
-  if (!WriteAll(out_fd, out.data(), out.size())) return {StreamStatus::kWriteFailed, errno};
+  MakeRoom(out, cleaner.MostOutput(0));
+  if (!WriteAll(out_fd, out.data(), cleaner.Finish(out.data()))) {
+    return {StreamStatus::kWriteFailed, errno};
+  }
   return {};
 }
 

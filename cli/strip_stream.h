@@ -31,7 +31,8 @@ StreamStatus StripStream(int in_fd, int out_fd, QuoteMarkStripper& stripper,
 
 // The same with the cleaning options. What a piece leaves undecided (the end
 // of a line, until the next line tells whether it is joined) waits in
-// `cleaner`; `out` is the output buffer, kept for its capacity.
+// `cleaner`; `out` is room for the output, kept from call to call so that it
+// is made once, not for every piece.
 StreamStatus CleanStream(int in_fd, int out_fd, QuotedTextCleaner<char>& cleaner,
                          std::span<char> in_buffer, std::string& out);
 

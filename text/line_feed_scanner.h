@@ -1,8 +1,6 @@
 // Walks text from one line feed to the next and counts, on the way, the units
-// that continue a character, the units the rule may remove ('>' and code 3)
-// and those that may show a line was laid out rather than wrapped (a tab, a
-// '|', a ':', a space after a space), so that a line of plain prose need not
-// be read again for them. 8-bit text goes 64 bytes at a time: on mail with lines of a few dozen
+// that continue a character and the units the rule may remove ('>' and code
+// 3). 8-bit text goes 64 bytes at a time: on mail with lines of a few dozen
 // bytes, a call to memchr and a count per line would cost more than the
 // cleaning itself. Internal to text/.
 #ifndef PRYZMOL_TEXT_LINE_FEED_SCANNER_H_
@@ -24,48 +22,34 @@ namespace pryzmol::text_internal {
 
 struct LineCounts {
   std::size_t continuations = 0;
-  std::size_t markers = 0;    // '>' and code 3
-  bool layout_marks = false;  // only where asked for
+  std::size_t markers = 0;  // '>' and code 3
 };
-
-template <typename CharT>
-constexpr bool IsLayoutMark(CharT unit, CharT before) {
-  return unit == '\t' || unit == '|' || unit == ':' || (unit == ' ' && before == ' ');
-}
 
 template <typename CharT>
 class LineFeedScanner {
  public:
-  // `layout_marks`: whether to look for them.
-  LineFeedScanner(std::basic_string_view<CharT> text, bool layout_marks)
-      : text_(text), want_layout_marks_(layout_marks) {}
+  explicit LineFeedScanner(std::basic_string_view<CharT> text) : text_(text) {}
 
   // The index of the first line feed at or after `from`, or the text's size
   // when there is none, with the counts of [from, that index).
   std::size_t Next(std::size_t from, LineCounts& counts) {
     counts = {};
     std::size_t i = from;
-    CharT before = from > 0 ? text_[from - 1] : CharT{};
     for (; i < text_.size() && text_[i] != '\n'; ++i) {
       counts.continuations += ContinuesCharacter(text_[i]) ? 1u : 0u;
       counts.markers += text_[i] == kQuoteMarker || text_[i] == kDropMark ? 1u : 0u;
-      counts.layout_marks =
-          counts.layout_marks || (want_layout_marks_ && IsLayoutMark(text_[i], before));
-      before = text_[i];
     }
     return i;
   }
 
  private:
   std::basic_string_view<CharT> text_;
-  bool want_layout_marks_;
 };
 
 template <>
 class LineFeedScanner<char> {
  public:
-  LineFeedScanner(std::string_view text, bool layout_marks)
-      : text_(text), want_layout_marks_(layout_marks) {}
+  explicit LineFeedScanner(std::string_view text) : text_(text) {}
 
   std::size_t Next(std::size_t from, LineCounts& counts) {
     counts = {};
@@ -75,23 +59,19 @@ class LineFeedScanner<char> {
     std::uint64_t feeds = line_feeds_ & from_here;
     std::uint64_t continuing = continuations_ & from_here;
     std::uint64_t markers = markers_ & from_here;
-    std::uint64_t layout_marks = layout_marks_ & from_here;
     while (feeds == 0) {
       counts.continuations += Count(continuing);
       counts.markers += Count(markers);
-      counts.layout_marks = counts.layout_marks || layout_marks != 0;
       if ((block_ + 1) * 64 >= text_.size()) return text_.size();
       Load(block_ + 1);
       feeds = line_feeds_;
       continuing = continuations_;
       markers = markers_;
-      layout_marks = layout_marks_;
     }
     const int at = __builtin_ctzll(feeds);
     const std::uint64_t before = (std::uint64_t{1} << at) - 1;
     counts.continuations += Count(continuing & before);
     counts.markers += Count(markers & before);
-    counts.layout_marks = counts.layout_marks || (layout_marks & before) != 0;
     return block_ * 64 + static_cast<std::size_t>(at);
   }
 
@@ -146,36 +126,6 @@ class LineFeedScanner<char> {
       markers_ |= std::uint64_t{byte == kQuoteMarker || byte == kDropMark} << i;
     }
 #endif
-    if (want_layout_marks_) LoadLayoutMarks(bytes, start);
-  }
-
-  // Apart, so that the plain rule's scan pays nothing for it.
-  void LoadLayoutMarks(const char* bytes, std::size_t start) {
-    std::uint64_t spaces = 0;
-    std::uint64_t marks = 0;
-#if defined(__x86_64__)
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i bar = _mm_set1_epi8('|');
-    const __m128i colon = _mm_set1_epi8(':');
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
-      const auto blanks = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
-      const auto others = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, bar)), _mm_cmpeq_epi8(v, colon))));
-      spaces |= std::uint64_t{blanks} << (16 * k);
-      marks |= std::uint64_t{others} << (16 * k);
-    }
-#else
-    for (int i = 0; i < 64; ++i) {
-      const char byte = bytes[i];
-      spaces |= std::uint64_t{byte == ' '} << i;
-      marks |= std::uint64_t{byte == '\t' || byte == '|' || byte == ':'} << i;
-    }
-#endif
-    // A space right after a space, the one before the block included.
-    const bool space_before = start > 0 && text_[start - 1] == ' ';
-    layout_marks_ = marks | (spaces & ((spaces << 1) | std::uint64_t{space_before}));
   }
 
   std::string_view text_;
@@ -183,8 +133,6 @@ class LineFeedScanner<char> {
   std::uint64_t line_feeds_ = 0;
   std::uint64_t continuations_ = 0;
   std::uint64_t markers_ = 0;
-  std::uint64_t layout_marks_ = 0;
-  bool want_layout_marks_;
 };
 
 }  // namespace pryzmol::text_internal

@@ -7,6 +7,7 @@
 
 #include "text/code_units.h"
 #include "text/laid_out_line.h"
+#include "text/layout_marks.h"
 #include "text/line_feed_scanner.h"
 #include "text/strip_block_mask.h"
 #include "text/strip_quote_marks.h"
@@ -66,6 +67,9 @@ bool StartsListItem(std::basic_string_view<CharT> line) {
   auto space_at = [&](std::size_t i) { return i < line.size() && line[i] == kSpace; };
   if (line.empty()) return false;
   const CharT first = line[0];
+  // Most lines begin with a letter: settled at once.
+  const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
+  if (letter) return line.size() > 1 && line[1] == ')' && space_at(2);
   if (first == '-' || first == '*') return space_at(1);
   if constexpr (sizeof(CharT) == 1) {
     if (StartsWithAscii(line, "\xE2\x80\xA2")) return space_at(3);
@@ -77,8 +81,7 @@ bool StartsListItem(std::basic_string_view<CharT> line) {
   if (digits > 0 && digits < line.size() && (line[digits] == '.' || line[digits] == ')')) {
     return space_at(digits + 1);
   }
-  const bool letter = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z');
-  return letter && line.size() > 1 && line[1] == ')' && space_at(2);
+  return false;
 }
 
 template <typename CharT>
@@ -87,9 +90,14 @@ bool IsUrlAlone(std::basic_string_view<CharT> body) {
   if (!url.empty() && (url[0] == '<' || url[0] == '(')) url.remove_prefix(1);
   // Most lines begin with no scheme's first letter: settled at once.
   const CharT first = url.empty() ? CharT{} : url[0];
-  if (first != 'h' && first != 'H' && first != 'w' && first != 'W' && first != 'f' &&
-      first != 'F' && first != 'm' && first != 'M') {
-    return false;
+  switch (first | 0x20) {
+    case 'h':
+    case 'w':
+    case 'f':
+    case 'm':
+      break;
+    default:
+      return false;
   }
   static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "www.",
                                                   "mailto:"};
@@ -127,30 +135,41 @@ constexpr bool IsLowercaseLetter(char32_t code) {
   return (code >= 0x3B1 && code <= 0x3C9) || (code >= 0x430 && code <= 0x45F);
 }
 
-// Whether two spaces stand side by side. 8-bit text goes 8 bytes at a time:
-// most lines asked are of prose, with none.
+// The characters before the first space or tab, counted on the way to it.
+// 8-bit text goes 8 bytes at a time: a byte at a time, a word of a few
+// letters would cost more than its whole line's other facts.
 template <typename CharT>
-bool HasTwoSpacesInARow(std::basic_string_view<CharT> body) {
+inline std::size_t CharactersOfFirstWord(std::basic_string_view<CharT> body) {
   std::size_t i = 0;
+  std::size_t continuing = 0;
   if constexpr (sizeof(CharT) == 1 && std::endian::native == std::endian::little) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
-    bool space_before = false;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    // The top bit of each byte that is `unit`, exactly (no borrow).
+    const auto bytes_equal = [](std::uint64_t word, unsigned char unit) {
+      const std::uint64_t x = word ^ (kOnes * unit);
+      return ~(((x & kLow7) + kLow7) | x | kLow7);
+    };
     for (; i + 8 <= body.size(); i += 8) {
       std::uint64_t word;
       std::memcpy(&word, body.data() + i, sizeof word);
-      const std::uint64_t x = word ^ kSpaces;
-      // The top bit of each byte that is a space, exactly (no borrow).
-      const std::uint64_t spaces = ~(((x & kLow7) + kLow7) | x | kLow7);
-      if ((spaces & (spaces << 8)) != 0 || (space_before && (spaces & 0x80u) != 0)) return true;
-      space_before = (spaces >> 63) != 0;
+      // 1 in each byte that continues a character: top bit set, next clear.
+      std::uint64_t continuations = (word & ~(word << 1) & kTopBits) >> 7;
+      const std::uint64_t blanks = bytes_equal(word, kSpace) | bytes_equal(word, kTab);
+      if (blanks != 0) {
+        const auto before = static_cast<std::size_t>(std::countr_zero(blanks) / 8);
+        continuations &= (std::uint64_t{1} << (8 * before)) - 1;
+        continuing += static_cast<std::size_t>((continuations * kOnes) >> 56);
+        return i + before - continuing;
+      }
+      continuing += static_cast<std::size_t>((continuations * kOnes) >> 56);
     }
-    if (space_before && i < body.size() && body[i] == kSpace) return true;
   }
-  for (; i + 1 < body.size(); ++i) {
-    if (body[i] == kSpace && body[i + 1] == kSpace) return true;
+  for (; i < body.size() && !IsBlankUnit(body[i]); ++i) {
+    continuing += ContinuesCharacter(body[i]) ? 1u : 0u;
   }
-  return false;
+  return i - continuing;
 }
 
 template <typename CharT>
@@ -176,13 +195,25 @@ QuotedTextCleaner<CharT>::QuotedTextCleaner(CleaningOptions options)
 
 template <typename CharT>
 void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
-  // Room for all this call can put out, so that each line is a plain copy:
-  // every unit of the chunk and of the held line at most once, and the held
-  // paragraph with its breaks.
   const std::size_t written = out.size();
-  out.resize(written + chunk.size() + held_raw_.size() + held_output_ + 2);
-  CharT* next = out.data() + written;
-  text_internal::LineFeedScanner<CharT> feeds(chunk, options_.join_paragraphs);
+  out.resize(written + MostOutput(chunk.size()));
+  out.resize(written + Clean(chunk, out.data() + written));
+}
+
+template <typename CharT>
+void QuotedTextCleaner<CharT>::Finish(Text& out) {
+  const std::size_t written = out.size();
+  out.resize(written + MostOutput(0));
+  out.resize(written + Finish(out.data() + written));
+}
+
+// The room is for all this call can put out, so that each line is a plain
+// copy: every unit of the chunk and of the held line at most once, and the
+// held paragraph with its breaks.
+template <typename CharT>
+std::size_t QuotedTextCleaner<CharT>::Clean(View chunk, CharT* out) {
+  CharT* next = out;
+  text_internal::LineFeedScanner<CharT> feeds(chunk);
   std::size_t at = 0;
   while (at < chunk.size()) {
     const std::size_t room = kLongestHeldLine - held_raw_.size();
@@ -201,7 +232,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
         --piece;
       }
       held_raw_.append(chunk.substr(at, piece));
-      TakeLine(held_raw_, {kUncounted, kUncounted, true}, Ending::kNone, /*cut=*/true, next);
+      TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, /*cut=*/true, next);
       held_raw_.clear();
       at += piece;
       continue;
@@ -210,7 +241,7 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
     if (!held_raw_.empty()) {
       held_raw_.append(line);
       line = held_raw_;
-      counts = {kUncounted, kUncounted, true};
+      counts = {kUncounted, kUncounted};
     }
     Ending ending = Ending::kLf;
     if (!line.empty() && line.back() == kCarriageReturn) {
@@ -221,26 +252,26 @@ void QuotedTextCleaner<CharT>::Clean(View chunk, Text& out) {
     held_raw_.clear();
     at = line_feed + 1;
   }
-  out.resize(static_cast<std::size_t>(next - out.data()));
+  return static_cast<std::size_t>(next - out);
 }
 
 template <typename CharT>
-void QuotedTextCleaner<CharT>::Finish(Text& out) {
-  const std::size_t written = out.size();
-  out.resize(written + held_raw_.size() + held_output_ + 2);
-  CharT* next = out.data() + written;
+std::size_t QuotedTextCleaner<CharT>::Finish(CharT* out) {
+  CharT* next = out;
   if (!held_raw_.empty() || cut_.active) {
-    TakeLine(held_raw_, {kUncounted, kUncounted, true}, Ending::kNone, false, next);
+    TakeLine(held_raw_, {kUncounted, kUncounted}, Ending::kNone, false, next);
   }
   held_raw_.clear();
   PutOutParagraph(/*ended=*/true, next);
   have_previous_ = false;
-  out.resize(static_cast<std::size_t>(next - out.data()));
+  return static_cast<std::size_t>(next - out);
 }
 
 // The clean units of a line, or of a piece of one, that starts with `run`.
+// Inline, as the other steps every line takes: for a line of a few dozen
+// units a call costs about as much as the work in it.
 template <typename CharT>
-typename QuotedTextCleaner<CharT>::View QuotedTextCleaner<CharT>::CleanLine(
+inline typename QuotedTextCleaner<CharT>::View QuotedTextCleaner<CharT>::CleanLine(
     View raw, const LeadingRun& run, const text_internal::LineCounts& counts) {
   const bool continues = cut_.active;
   bool after = continues && cut_.after_quote_marker;
@@ -266,7 +297,8 @@ typename QuotedTextCleaner<CharT>::View QuotedTextCleaner<CharT>::CleanLine(
 // The run of '>', spaces and code 3 that starts `raw`; a piece that continues
 // a cut line continues its run.
 template <typename CharT>
-typename QuotedTextCleaner<CharT>::LeadingRun QuotedTextCleaner<CharT>::ReadLeadingRun(View raw) {
+inline typename QuotedTextCleaner<CharT>::LeadingRun QuotedTextCleaner<CharT>::ReadLeadingRun(
+    View raw) {
   LeadingRun run;
   const bool in_run = !cut_.active || cut_.in_leading_run;
   if (in_run) {
@@ -320,13 +352,6 @@ void QuotedTextCleaner<CharT>::TakeLine(View raw, const text_internal::LineCount
   }
   line.blank = std::all_of(body.begin(), body.end(), IsBlankUnit<CharT>);
   if (continues) return ContinueCutLine(line, body, next);
-  // The body is the raw line but its run, and no unit the scanner saw hints
-  // at layout. Where markers inside were taken out, no tab, '|' or ':' came
-  // with that, but two spaces may have come together: looked for in the
-  // body, once, rather than in each rule.
-  line.plain_inside =
-      options_.join_paragraphs && counts.continuations != kUncounted && !counts.layout_marks &&
-      !cut && (counts.markers == run.quote_markers + run.drop_marks || !HasTwoSpacesInARow(body));
 
   line.starts_with_space = !clean.empty() && IsBlankUnit(clean[0]);
   static constexpr CharT kSignatureDashes[] = {'-', '-'};
@@ -375,7 +400,7 @@ void QuotedTextCleaner<CharT>::ContinueCutLine(const LineFacts& piece, View body
 }
 
 template <typename CharT>
-void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& next) {
+inline void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& next) {
   if (!paragraph_.empty()) {
     const LineFacts& last = paragraph_.back().facts;
     const bool same_paragraph =
@@ -406,9 +431,7 @@ void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& ne
 template <typename CharT>
 std::size_t QuotedTextCleaner<CharT>::FirstWord(std::size_t line) const {
   const HeldLine& held = paragraph_[line];
-  const View body(paragraph_text_.data() + held.begin, held.size);
-  const auto end = std::find_if(body.begin(), body.end(), IsBlankUnit<CharT>);
-  return CountCharacters(body.substr(0, static_cast<std::size_t>(end - body.begin())));
+  return CharactersOfFirstWord(View(paragraph_text_.data() + held.begin, held.size));
 }
 
 // The run of lines from `from` to the next laid-out line or list item: the
@@ -479,9 +502,10 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
       line.starts_lowercase = StartsLowercase(body);
       line.list_item = StartsListItem(body);
       line.url_alone = IsUrlAlone(body);
-      line.layout = line.plain_inside && text_internal::IsProseAtAGlance(body)
+      const bool plain_inside = !text_internal::HasLayoutMark(body);
+      line.layout = plain_inside && text_internal::IsProseAtAGlance(body)
                         ? text_internal::LineLayout::kProse
-                        : text_internal::ReadLineLayout(body, line.plain_inside);
+                        : text_internal::ReadLineLayout(body, plain_inside);
       // The line before is empty when it went out with the part before.
       if (i > 0) {
         LineFacts& before = paragraph_[i - 1].facts;

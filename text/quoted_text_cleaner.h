@@ -103,6 +103,16 @@ class QuotedTextCleaner {
   void Clean(View chunk, Text& out);
   void Finish(Text& out);
 
+  // The same for a caller that keeps room of its own, so that the room is
+  // not filled anew for every piece: each writes at `out`, which has room
+  // for MostOutput() of the piece's size (0 for Finish), and returns how
+  // many units it wrote.
+  std::size_t MostOutput(std::size_t chunk_size) const {
+    return chunk_size + held_raw_.size() + held_output_ + 2;
+  }
+  std::size_t Clean(View chunk, CharT* out);
+  std::size_t Finish(CharT* out);
+
  private:
   enum class Ending : unsigned char { kNone, kLf, kCrLf };
 
@@ -127,8 +137,6 @@ class QuotedTextCleaner {
     bool ends_comma = false;      // , or !, as a greeting does
     bool ends_colon = false;      // what follows stands on lines of its own
     bool ends_with_word_hyphen = false;
-    // Known to hold no tab, '|', ':' or two spaces in a row.
-    bool plain_inside = false;
     text_internal::LineLayout layout = text_internal::LineLayout::kProse;
   };
 
