@@ -445,6 +445,37 @@ typename QuotedTextCleaner<CharT>::ProseRun QuotedTextCleaner<CharT>::ReadProseR
   return {width, flowed, from, end};
 }
 
+// A name alone after a sentence ("… for now." / "Kyle", or "Thanks" /
+// "Kyle"), as a sign-off stands, where what follows it starts anew: the
+// paragraph's end or a laid-out line ("-----Original Message-----"). A
+// name before a line of prose may as well be the rest of a line that a
+// replying program wrapped again ("… last week." / "Yesterday" / "Anna
+// looked …"), and joins. Backwards, so that a name before a sign-off's
+// name is seen.
+template <typename CharT>
+void QuotedTextCleaner<CharT>::MarkSignOffs(bool ended) {
+  const auto is_name = [this](std::size_t line) {
+    const HeldLine& held = paragraph_[line];
+    return held.facts.layout == text_internal::LineLayout::kProse && !held.facts.starts_lowercase &&
+           !held.facts.ends_sentence &&
+           text_internal::IsNameAlone(View(paragraph_text_.data() + held.begin, held.size));
+  };
+  const std::size_t count = paragraph_.size();
+  // The first line may be out already, its units gone.
+  const std::size_t first = first_held_is_out_ ? 2 : 1;
+  for (std::size_t line = count - (ended ? 1 : 2); line >= first && line < count; --line) {
+    const bool starts_anew =
+        line + 1 == count || text_internal::KeepsItsLine(paragraph_[line + 1].facts.layout);
+    if (!starts_anew || !is_name(line)) continue;
+    if (paragraph_[line - 1].facts.ends_full_stop) {
+      paragraph_[line].facts.layout = text_internal::LineLayout::kLaidOut;
+    } else if (line > first && paragraph_[line - 2].facts.ends_full_stop && is_name(line - 1)) {
+      paragraph_[line - 1].facts.layout = paragraph_[line].facts.layout =
+          text_internal::LineLayout::kLaidOut;
+    }
+  }
+}
+
 // A line alone in its paragraph, as most are where the depth changes often:
 // no break of its own to decide.
 template <typename CharT>
@@ -489,10 +520,18 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
                                paragraph_[i - 1].size);
         if (text_internal::LaidOutTogether(before_body, before.layout, body, line.layout)) {
           before.layout = line.layout = text_internal::LineLayout::kLaidOut;
+        } else if (text_internal::IntroducedApart(before_body, body)) {
+          line.layout = text_internal::LineLayout::kLaidOut;
         }
+      }
+      // "e.g." and "np." carry the sentence on.
+      if (line.ends_full_stop && !body.empty() && body.back() == '.' &&
+          text_internal::EndsInIntroducingAbbreviation(body)) {
+        line.ends_full_stop = false;
       }
     }
   }
+  MarkSignOffs(ended);
   ProseRun prose = ReadProseRun(0);
   // format=flowed stuffs a space before an unquoted line that begins with a
   // space or '>'; in quoted lines it follows the markers, which took it.

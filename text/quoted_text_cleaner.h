@@ -168,6 +168,8 @@ class QuotedTextCleaner {
   void PutOutParagraph(bool ended, CharT*& next);
   void PutOutLoneLine(CharT*& next);
   std::size_t FirstWord(std::size_t line) const;
+  // Marks the sign-offs within the held paragraph as laid out.
+  void MarkSignOffs(bool ended);
   struct ProseRun {
     std::size_t width = 0;
     bool flowed = false;
