@@ -296,12 +296,20 @@ bool StartsWithProgramsWord(const Line<CharT>& line) {
   }
 }
 
-// Whether `line` ends in `words`, a whole word or words of it.
+// Whether `line` ends in `words`, a whole word or words of it; or is their
+// last words alone, the first ones ending the line above ("for" /
+// "example").
 template <typename CharT>
 bool EndsInWords(const Line<CharT>& line, std::string_view words) {
-  if (!line.EndsWith(words)) return false;
-  const std::size_t at = line.size() - words.size();
-  return at == 0 || line[at - 1] == ' ' || line[at - 1] == '(';
+  if (line.EndsWith(words)) {
+    const std::size_t at = line.size() - words.size();
+    return at == 0 || line[at - 1] == ' ' || line[at - 1] == '(';
+  }
+  for (std::size_t space = words.find(' '); space != std::string_view::npos;
+       space = words.find(' ', space + 1)) {
+    if (line.Is(words.substr(space + 1))) return true;
+  }
+  return false;
 }
 
 // "na przykład": its 'ł' is one unit or two, both past ASCII.

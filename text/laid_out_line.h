@@ -143,7 +143,7 @@ bool StandsApartAfterIntroduction(std::basic_string_view<CharT> line);
 template <typename CharT>
 inline bool IntroducedApart(std::basic_string_view<CharT> previous,
                             std::basic_string_view<CharT> line) {
-  if (previous.size() < 3 || line.empty()) return false;
+  if (previous.size() < 2 || line.empty()) return false;
   // The last two units of ':', "like", "example", "such as", "takie jak",
   // "przykład", "e.g." and "np.".
   const CharT last = previous.back();
