@@ -323,6 +323,19 @@ bool EndsInPolishForExample(std::basic_string_view<CharT> body) {
          EndsInWords(Line<CharT>(body.substr(0, end)), "na przyk");
 }
 
+// "takie jak", "taki jak", "takim jak" and the other forms of "such as";
+// "jak" alone after the line that ends in the first word.
+template <typename CharT>
+bool EndsInPolishSuchAs(const Line<CharT>& line) {
+  if (line.Is("jak")) return true;
+  if (!EndsInWords(line, "jak") || line.size() < 8) return false;
+  const std::size_t space = line.size() - 4;
+  if (line[space] != ' ') return false;
+  std::size_t start = space;
+  while (start > 0 && line[start - 1] != ' ') --start;
+  return space - start >= 4 && line.HasAt(start, "tak");
+}
+
 // The first words of commands that take no option in their first words
 // ("make clean all", "git status") and so pass for prose on their own.
 constexpr std::string_view kCommandNames[] = {"apt",  "cat",       "cd",   "curl", "dnf", "git",
@@ -454,12 +467,12 @@ bool EndsInIntroduction(std::basic_string_view<CharT> body) {
   const Line<CharT> line(body);
   if (line.size() == 0) return false;
   if (line[line.size() - 1] == ':') return true;
-  static constexpr std::string_view kIntroductions[] = {"like", "such as", "for example",
-                                                        "e.g.", "np.",     "takie jak"};
+  static constexpr std::string_view kIntroductions[] = {"like", "such as", "for example", "e.g.",
+                                                        "np."};
   for (const std::string_view words : kIntroductions) {
     if (EndsInWords(line, words)) return true;
   }
-  return EndsInPolishForExample(body);
+  return EndsInPolishSuchAs(line) || EndsInPolishForExample(body);
 }
 
 template <typename CharT>

@@ -119,7 +119,8 @@ inline bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout p
 }
 
 // Whether `line` ends in words that introduce what follows it: ':', "like",
-// "such as", "for example", "e.g.", "np.", "na przykład", "takie jak".
+// "such as", "for example", "e.g.", "np.", "na przykład", "takie jak" (or
+// "taki jak", "takim jak", …).
 template <typename CharT>
 bool EndsInIntroduction(std::basic_string_view<CharT> line);
 
@@ -144,7 +145,7 @@ template <typename CharT>
 inline bool IntroducedApart(std::basic_string_view<CharT> previous,
                             std::basic_string_view<CharT> line) {
   if (previous.size() < 2 || line.empty()) return false;
-  // The last two units of ':', "like", "example", "such as", "takie jak",
+  // The last two units of ':', "like", "example", "such as", "jak",
   // "przykład", "e.g." and "np.".
   const CharT last = previous.back();
   const CharT before_last = previous[previous.size() - 2];
