@@ -476,7 +476,7 @@ bool EndsInIntroduction(std::basic_string_view<CharT> body) {
 }
 
 template <typename CharT>
-bool EndsInIntroducingAbbreviation(std::basic_string_view<CharT> body) {
+bool EndsInEgOrNp(std::basic_string_view<CharT> body) {
   const Line<CharT> line(body);
   return EndsInWords(line, "e.g.") || EndsInWords(line, "np.");
 }
@@ -525,9 +525,9 @@ template bool RepeatsFirstWords(std::basic_string_view<wchar_t>, std::basic_stri
 template bool EndsInIntroduction(std::basic_string_view<char>);
 template bool EndsInIntroduction(std::basic_string_view<char16_t>);
 template bool EndsInIntroduction(std::basic_string_view<wchar_t>);
-template bool EndsInIntroducingAbbreviation(std::basic_string_view<char>);
-template bool EndsInIntroducingAbbreviation(std::basic_string_view<char16_t>);
-template bool EndsInIntroducingAbbreviation(std::basic_string_view<wchar_t>);
+template bool EndsInEgOrNp(std::basic_string_view<char>);
+template bool EndsInEgOrNp(std::basic_string_view<char16_t>);
+template bool EndsInEgOrNp(std::basic_string_view<wchar_t>);
 template bool StandsApartAfterIntroduction(std::basic_string_view<char>);
 template bool StandsApartAfterIntroduction(std::basic_string_view<char16_t>);
 template bool StandsApartAfterIntroduction(std::basic_string_view<wchar_t>);

@@ -124,9 +124,19 @@ inline bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout p
 template <typename CharT>
 bool EndsInIntroduction(std::basic_string_view<CharT> line);
 
-// Whether `line` ends in "e.g." or "np.", whose stop ends no sentence.
+// Whether `line` ends in "e.g." or "np.", as the caller reads it past the
+// last two units.
 template <typename CharT>
-bool EndsInIntroducingAbbreviation(std::basic_string_view<CharT> line);
+bool EndsInEgOrNp(std::basic_string_view<CharT> line);
+
+// Whether `line` ends in "e.g." or "np.", whose stop ends no sentence.
+// Inline, so that the many lines that end otherwise cost no call.
+template <typename CharT>
+inline bool EndsInIntroducingAbbreviation(std::basic_string_view<CharT> line) {
+  if (line.size() < 3 || line.back() != '.') return false;
+  const CharT before_last = line[line.size() - 2];
+  return (before_last == 'g' || before_last == 'p') && EndsInEgOrNp(line);
+}
 
 // Whether a line that another introduced stands on its own rather than
 // carrying the sentence on: it holds what a program's text holds and prose

@@ -456,17 +456,18 @@ template <typename CharT>
 void QuotedTextCleaner<CharT>::MarkSignOffs(bool ended) {
   const auto is_name = [this](std::size_t line) {
     const HeldLine& held = paragraph_[line];
-    return held.facts.layout == text_internal::LineLayout::kProse && !held.facts.starts_lowercase &&
-           !held.facts.ends_sentence &&
+    return !held.facts.ends_sentence && held.facts.characters <= 40 &&
+           !held.facts.starts_lowercase && held.facts.layout == text_internal::LineLayout::kProse &&
            text_internal::IsNameAlone(View(paragraph_text_.data() + held.begin, held.size));
   };
   const std::size_t count = paragraph_.size();
   // The first line may be out already, its units gone.
   const std::size_t first = first_held_is_out_ ? 2 : 1;
   for (std::size_t line = count - (ended ? 1 : 2); line >= first && line < count; --line) {
-    const bool starts_anew =
-        line + 1 == count || text_internal::KeepsItsLine(paragraph_[line + 1].facts.layout);
-    if (!starts_anew || !is_name(line)) continue;
+    if (!is_name(line)) continue;
+    if (line + 1 < count && !text_internal::KeepsItsLine(paragraph_[line + 1].facts.layout)) {
+      continue;
+    }
     if (paragraph_[line - 1].facts.ends_full_stop) {
       paragraph_[line].facts.layout = text_internal::LineLayout::kLaidOut;
     } else if (line > first && paragraph_[line - 2].facts.ends_full_stop && is_name(line - 1)) {
@@ -500,10 +501,14 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   if (count == 0) return;
   if (count == 1 && ended) return PutOutLoneLine(next);
 
+  // Whether a line may be a name that signs off, short and without
+  // punctuation at its end, as few lines of prose are.
+  bool may_sign_off = false;
   for (std::size_t i = 0; i < count; ++i) {
     HeldLine& held = paragraph_[i];
     LineFacts& line = held.facts;
     if (i > 0 || !first_held_is_out_) {
+      may_sign_off = may_sign_off || (i > 0 && !line.ends_sentence && line.characters <= 40);
       // How the line begins matters only beside another line: read here,
       // and kept for a line that stays held once out.
       const View body(paragraph_text_.data() + held.begin, held.size);
@@ -525,13 +530,12 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
         }
       }
       // "e.g." and "np." carry the sentence on.
-      if (line.ends_full_stop && !body.empty() && body.back() == '.' &&
-          text_internal::EndsInIntroducingAbbreviation(body)) {
+      if (line.ends_full_stop && text_internal::EndsInIntroducingAbbreviation(body)) {
         line.ends_full_stop = false;
       }
     }
   }
-  MarkSignOffs(ended);
+  if (may_sign_off) MarkSignOffs(ended);
   ProseRun prose = ReadProseRun(0);
   // format=flowed stuffs a space before an unquoted line that begins with a
   // space or '>'; in quoted lines it follows the markers, which took it.
