@@ -3,9 +3,11 @@
 // and text that is not mail at all must pass without losing a unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/cleaned_in_pieces.h"
 #include "text/quoted_text_cleaner.h"
@@ -97,6 +99,19 @@ TEST(JoinedParagraphs, WrappedQuotedMailGivesItsParagraphsBack) {
   EXPECT_GE(100 * balanced.exact, 99 * balanced.passages) << balanced.Summary("balanced");
 }
 
+// The lines of `text`, without their ends.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
 // Whether a line of prose ends in words that may introduce a line of its
 // own.
 bool EndsInIntroducingWords(std::string_view line) {
@@ -123,19 +138,11 @@ TEST(JoinedParagraphs, LinesEndingInIntroducingWordsJoinTheSentence) {
     const std::string joined = CleanQuotedText(passage.quoted, kJoin);
     ASSERT_EQ(InRandomPieces(std::string_view(passage.quoted), kJoin, random, 40), joined);
     ASSERT_EQ(CleanQuotedText(Utf16(passage.quoted), kJoin), Utf16(joined));
-    for (std::size_t at = 0; at < passage.quoted.size();) {
-      const std::size_t end = passage.quoted.find('\n', at);
-      std::string_view line = std::string_view(passage.quoted).substr(at, end - at);
-      if (line.ends_with('\r')) line.remove_suffix(1);
+    for (const std::string_view line : LinesOf(passage.quoted)) {
       introducing_line_ends += EndsInIntroducingWords(line) ? 1 : 0;
-      at = end + 1;
     }
-    for (std::size_t at = 0; at < joined.size();) {
-      const std::size_t end = joined.find('\n', at);
-      std::string_view line = std::string_view(joined).substr(at, end - at);
-      if (line.ends_with('\r')) line.remove_suffix(1);
+    for (const std::string_view line : LinesOf(joined)) {
       ASSERT_FALSE(EndsInIntroducingWords(line)) << line;
-      at = end + 1;
     }
     if (!passage.balanced && !passage.flowed_wrapped_again) greedy.Count(passage, joined);
   }
