@@ -516,6 +516,20 @@ bool IsNameAlone(std::basic_string_view<CharT> body) {
   return true;
 }
 
+template <typename CharT>
+bool IsClosingAlone(std::basic_string_view<CharT> body) {
+  if (body.size() < 2 || body.back() != ',') return false;
+  body.remove_suffix(1);
+  const std::size_t space = body.find(static_cast<CharT>(' '));
+  if (space == body.npos) return IsNameAlone(body);
+  // The second word is in lowercase as often as not.
+  const Line<CharT> rest(body.substr(space + 1));
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (!IsLetter(rest[i])) return false;
+  }
+  return rest.size() > 0 && IsNameAlone(body.substr(0, space));
+}
+
 template LineLayout ReadLineLayout(std::basic_string_view<char>, bool);
 template LineLayout ReadLineLayout(std::basic_string_view<char16_t>, bool);
 template LineLayout ReadLineLayout(std::basic_string_view<wchar_t>, bool);
@@ -534,5 +548,8 @@ template bool StandsApartAfterIntroduction(std::basic_string_view<wchar_t>);
 template bool IsNameAlone(std::basic_string_view<char>);
 template bool IsNameAlone(std::basic_string_view<char16_t>);
 template bool IsNameAlone(std::basic_string_view<wchar_t>);
+template bool IsClosingAlone(std::basic_string_view<char>);
+template bool IsClosingAlone(std::basic_string_view<char16_t>);
+template bool IsClosingAlone(std::basic_string_view<wchar_t>);
 
 }  // namespace pryzmol::text_internal

@@ -186,6 +186,11 @@ inline bool IntroducedApart(std::basic_string_view<CharT> previous,
 template <typename CharT>
 bool IsNameAlone(std::basic_string_view<CharT> line);
 
+// One or two words, the first with a capital, and a comma, as a closing
+// above a name stands: "Cheers,", "Pozdrawiam,", "Best regards,".
+template <typename CharT>
+bool IsClosingAlone(std::basic_string_view<CharT> line);
+
 }  // namespace pryzmol::text_internal
 
 #endif  // PRYZMOL_TEXT_LAID_OUT_LINE_H_

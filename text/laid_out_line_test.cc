@@ -256,5 +256,18 @@ TEST(LaidOutLine, NameAlone) {
   }
 }
 
+TEST(LaidOutLine, ClosingAlone) {
+  for (const std::string_view closing :
+       {"Cheers,", "Pozdrawiam,", "Best regards,", "Z poważaniem,", "Dzięki,"}) {
+    EXPECT_TRUE(IsClosingAlone(closing)) << closing;
+    EXPECT_TRUE(IsClosingAlone(std::u16string_view(Utf16(closing)))) << closing;
+  }
+  for (const std::string_view line : {"Cheers", "cheers,", "Thanks!", "Best regards to all,",
+                                      "Anna, Tom,", ",", "Best  regards,", "Do: Jan,"}) {
+    EXPECT_FALSE(IsClosingAlone(line)) << line;
+    EXPECT_FALSE(IsClosingAlone(std::u16string_view(Utf16(line)))) << line;
+  }
+}
+
 }  // namespace
 }  // namespace pryzmol::text_internal

@@ -131,6 +131,11 @@ const Block kBlocks[] = {
     {"thanks and a name above an Outlook header",
      {"Thanks", "Anna Nowak", "-----Original Message-----", "From: Tom Baker",
       "Sent: Thursday, December 17, 2026 9:12 AM"}},
+    {"closing and name above a forwarded header",
+     {"Cheers,", "Kyle", "---------- Forwarded message ---------",
+      "From: Marek Ćwik (marek@example.com)"}},
+    {"closing above an Outlook header",
+     {"Pozdrawiam,", "-----Original Message-----", "From: Jan Kowalski"}},
     {"name at the end", {"Thanks", "Kyle"}, true},
     {"Polish name at the end", {"Dzięki", "Jan Kowalski"}, true},
     // Lines that the sentence above introduces.

@@ -446,31 +446,42 @@ typename QuotedTextCleaner<CharT>::ProseRun QuotedTextCleaner<CharT>::ReadProseR
 }
 
 // A name alone after a sentence ("… for now." / "Kyle", or "Thanks" /
-// "Kyle"), as a sign-off stands, where what follows it starts anew: the
-// paragraph's end or a laid-out line ("-----Original Message-----"). A
-// name before a line of prose may as well be the rest of a line that a
-// replying program wrapped again ("… last week." / "Yesterday" / "Anna
-// looked …"), and joins. Backwards, so that a name before a sign-off's
-// name is seen.
+// "Kyle", "Cheers," / "Kyle"), or a closing alone ("Pozdrawiam,"), as a
+// sign-off stands, where what follows it starts anew: the paragraph's end
+// or a laid-out line ("-----Original Message-----"). A name before a line
+// of prose may as well be the rest of a line that a replying program
+// wrapped again ("… last week." / "Yesterday" / "Anna looked …"), and
+// joins. Backwards, so that a name before a sign-off's name is seen.
 template <typename CharT>
 void QuotedTextCleaner<CharT>::MarkSignOffs(bool ended) {
-  const auto is_name = [this](std::size_t line) {
+  // A short line of prose that `is` a name or a closing.
+  const auto short_and = [this](std::size_t line, auto is) {
     const HeldLine& held = paragraph_[line];
-    return !held.facts.ends_sentence && held.facts.characters <= 40 &&
-           !held.facts.starts_lowercase && held.facts.layout == text_internal::LineLayout::kProse &&
-           text_internal::IsNameAlone(View(paragraph_text_.data() + held.begin, held.size));
+    return held.facts.characters <= 40 && !held.facts.starts_lowercase &&
+           held.facts.layout == text_internal::LineLayout::kProse &&
+           is(View(paragraph_text_.data() + held.begin, held.size));
+  };
+  const auto is_name = [&](std::size_t line) {
+    return !paragraph_[line].facts.ends_sentence &&
+           short_and(line, text_internal::IsNameAlone<CharT>);
+  };
+  const auto is_closing = [&](std::size_t line) {
+    return paragraph_[line].facts.ends_comma &&
+           short_and(line, text_internal::IsClosingAlone<CharT>);
   };
   const std::size_t count = paragraph_.size();
   // The first line may be out already, its units gone.
   const std::size_t first = first_held_is_out_ ? 2 : 1;
   for (std::size_t line = count - (ended ? 1 : 2); line >= first && line < count; --line) {
-    if (!is_name(line)) continue;
     if (line + 1 < count && !text_internal::KeepsItsLine(paragraph_[line + 1].facts.layout)) {
       continue;
     }
+    const bool name = is_name(line);
+    if (!name && !is_closing(line)) continue;
     if (paragraph_[line - 1].facts.ends_full_stop) {
       paragraph_[line].facts.layout = text_internal::LineLayout::kLaidOut;
-    } else if (line > first && paragraph_[line - 2].facts.ends_full_stop && is_name(line - 1)) {
+    } else if (name && line > first && paragraph_[line - 2].facts.ends_full_stop &&
+               (is_name(line - 1) || is_closing(line - 1))) {
       paragraph_[line - 1].facts.layout = paragraph_[line].facts.layout =
           text_internal::LineLayout::kLaidOut;
     }
@@ -501,14 +512,15 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   if (count == 0) return;
   if (count == 1 && ended) return PutOutLoneLine(next);
 
-  // Whether a line may be a name that signs off, short and without
-  // punctuation at its end, as few lines of prose are.
+  // Whether a line may be a name or a closing that signs off, short and
+  // without punctuation at its end but a comma, as few lines of prose are.
   bool may_sign_off = false;
   for (std::size_t i = 0; i < count; ++i) {
     HeldLine& held = paragraph_[i];
     LineFacts& line = held.facts;
     if (i > 0 || !first_held_is_out_) {
-      may_sign_off = may_sign_off || (i > 0 && !line.ends_sentence && line.characters <= 40);
+      may_sign_off = may_sign_off ||
+                     (i > 0 && (!line.ends_sentence || line.ends_comma) && line.characters <= 40);
       // How the line begins matters only beside another line: read here,
       // and kept for a line that stays held once out.
       const View body(paragraph_text_.data() + held.begin, held.size);

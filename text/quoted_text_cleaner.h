@@ -32,9 +32,9 @@
 //     field, a patch, a command, code, a log line, a table: laid_out_line.h),
 //     of a line that the one before introduces ("Something like" / "rpm -qa
 //     >packages.txt", "Wpisz np." / "git status") where it reads as a
-//     program's text, and of a name alone after a sentence where the
-//     paragraph ends or a laid-out line follows it ("Kyle" above a
-//     forwarded message). The stop of "e.g." and "np." ends no sentence.
+//     program's text, and of a name or a closing alone after a sentence
+//     where the paragraph ends or a laid-out line follows it ("Kyle" or
+//     "Cheers," / "Kyle" above a forwarded message). The stop of "e.g." and "np." ends no sentence.
 //     Each run of lines between such lines, or from a list item on, has its
 //     own width and is format=flowed or not on its own.
 //   A line ending in a word and '-' is joined without a space. A paragraph

@@ -360,6 +360,15 @@ const Case kPassages[] = {
      "Thanks\n"
      "Anna Nowak\n"
      "-------- Forwarded Message --------\n"},
+    {"ClosingAndNameBeforeAForwardedMessage", kJoin,
+     "> I will look at the rest of the logs tomorrow and send you what I find, for now.\n"
+     "> Cheers,\n"
+     "> Kyle\n"
+     "> -----Original Message-----\n",
+     "I will look at the rest of the logs tomorrow and send you what I find, for now.\n"
+     "Cheers,\n"
+     "Kyle\n"
+     "-----Original Message-----\n"},
     {"CapitalisedRestBeforeProseJoins", kJoin,
      "> > We looked at the numbers again and they still differ from last week.\n"
      "> > Yesterday\n"
