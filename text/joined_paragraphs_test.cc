@@ -3,9 +3,11 @@
 // and text that is not mail at all must pass without losing a unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/cleaned_in_pieces.h"
 #include "text/quoted_text_cleaner.h"
@@ -95,6 +97,59 @@ TEST(JoinedParagraphs, WrappedQuotedMailGivesItsParagraphsBack) {
   EXPECT_GE(100 * flowed_wrapped_again.exact, 95 * flowed_wrapped_again.passages)
       << flowed_wrapped_again.Summary("format=flowed wrapped again");
   EXPECT_GE(100 * balanced.exact, 99 * balanced.passages) << balanced.Summary("balanced");
+}
+
+// The lines of `text`, without their ends.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Whether a line of prose ends in words that may introduce a line of its
+// own.
+bool EndsInIntroducingWords(std::string_view line) {
+  for (const std::string_view words :
+       {" like", " such as", " for example", " e.g.", " np.", " na przykład", " takie jak"}) {
+    if (line.ends_with(words)) return true;
+  }
+  return false;
+}
+
+// The other side of the line a sentence introduces: where prose ends a line
+// in "like", "such as", "e.g.", "np." and the like, the next line carries
+// the sentence on and joins it. The generated paragraphs never end in such
+// words, so no line that comes back may end in them; and every greedily
+// wrapped passage comes back exactly.
+TEST(JoinedParagraphs, LinesEndingInIntroducingWordsJoinTheSentence) {
+  std::mt19937 random(20261218);
+  Tally greedy;
+  int introducing_line_ends = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const testing_mail::WrappedPassage passage =
+        testing_mail::MakeWrappedPassage(random, {.introducing_words = true, .ending = {}});
+    SCOPED_TRACE(passage.shape + "\n" + passage.quoted);
+    const std::string joined = CleanQuotedText(passage.quoted, kJoin);
+    ASSERT_EQ(InRandomPieces(std::string_view(passage.quoted), kJoin, random, 40), joined);
+    ASSERT_EQ(CleanQuotedText(Utf16(passage.quoted), kJoin), Utf16(joined));
+    for (const std::string_view line : LinesOf(passage.quoted)) {
+      introducing_line_ends += EndsInIntroducingWords(line) ? 1 : 0;
+    }
+    for (const std::string_view line : LinesOf(joined)) {
+      ASSERT_FALSE(EndsInIntroducingWords(line)) << line;
+    }
+    if (!passage.balanced && !passage.flowed_wrapped_again) greedy.Count(passage, joined);
+  }
+  RecordProperty("introducing_line_ends", introducing_line_ends);
+  RecordProperty("greedy", greedy.Figure());
+  EXPECT_GT(introducing_line_ends, 100);
+  EXPECT_EQ(greedy.exact, greedy.passages) << greedy.Summary("greedy");
 }
 
 // Many passages one after another, as a long mail thread is: what one

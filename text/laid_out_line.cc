@@ -296,6 +296,133 @@ bool StartsWithProgramsWord(const Line<CharT>& line) {
   }
 }
 
+// Whether `line` ends in `words`, a whole word or words of it; or is their
+// last words alone, the first ones ending the line above ("for" /
+// "example").
+template <typename CharT>
+bool EndsInWords(const Line<CharT>& line, std::string_view words) {
+  if (line.EndsWith(words)) {
+    const std::size_t at = line.size() - words.size();
+    return at == 0 || line[at - 1] == ' ' || line[at - 1] == '(';
+  }
+  for (std::size_t space = words.find(' '); space != std::string_view::npos;
+       space = words.find(' ', space + 1)) {
+    if (line.Is(words.substr(space + 1))) return true;
+  }
+  return false;
+}
+
+// "na przykład": its 'ł' is one unit or two, both past ASCII.
+template <typename CharT>
+bool EndsInPolishForExample(std::basic_string_view<CharT> body) {
+  if (!Line<CharT>(body).EndsWith("ad")) return false;
+  std::size_t end = body.size() - 2;
+  const std::size_t letter_end = end;
+  while (end > 0 && Ascii(body[end - 1]) == kOther) --end;
+  return end < letter_end && letter_end - end <= 2 &&
+         EndsInWords(Line<CharT>(body.substr(0, end)), "na przyk");
+}
+
+// "takie jak", "taki jak", "takim jak" and the other forms of "such as";
+// "jak" alone after the line that ends in the first word.
+template <typename CharT>
+bool EndsInPolishSuchAs(const Line<CharT>& line) {
+  if (line.Is("jak")) return true;
+  if (!EndsInWords(line, "jak") || line.size() < 8) return false;
+  const std::size_t space = line.size() - 4;
+  if (line[space] != ' ') return false;
+  std::size_t start = space;
+  while (start > 0 && line[start - 1] != ' ') --start;
+  return space - start >= 4 && line.HasAt(start, "tak");
+}
+
+// The first words of commands that take no option in their first words
+// ("make clean all", "git status") and so pass for prose on their own.
+constexpr std::string_view kCommandNames[] = {"apt",  "cat",       "cd",   "curl", "dnf", "git",
+                                              "grep", "ls",        "make", "npm",  "pip", "rpm",
+                                              "ssh",  "systemctl", "wget", "yum"};
+
+constexpr bool IsProgramsUnit(char32_t c) {
+  switch (c) {
+    case '/':
+    case '=':
+    case '<':
+    case '>':
+    case '$':
+    case '`':
+    case '_':
+    case '{':
+    case '[':
+    case '\\':
+    case '~':
+    case '*':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr bool IsAsciiLetter(char32_t c) {
+  return IsUpper(c) || IsLower(c);
+}
+
+// A word with a dot between letters that is no abbreviation ("e.g.",
+// "U.S."): "packages.txt", "os.path", "config.h".
+template <typename CharT>
+bool DottedNameAt(const Line<CharT>& line, std::size_t dot) {
+  if (dot == 0 || !(IsAsciiLetter(line[dot - 1]) || IsDigit(line[dot - 1]))) return false;
+  std::size_t end = dot + 1;
+  while (IsAsciiLetter(line[end]) || IsDigit(line[end])) ++end;
+  if (end == dot + 1 || !IsAsciiLetter(line[dot + 1])) return false;
+  return !(end == dot + 2 && line[end] == '.');
+}
+
+// "-x" or "--name" as a word of its own.
+template <typename CharT>
+bool OptionAt(const Line<CharT>& line, std::size_t dash) {
+  if (dash > 0 && line[dash - 1] != ' ') return false;
+  const char32_t next = line[dash + 1];
+  return IsAsciiLetter(next) || (next == '-' && IsLower(line[dash + 2]));
+}
+
+// One word with a digit after a letter or a capital after a small letter:
+// "ext4", "python3", "NetworkManager".
+template <typename CharT>
+bool IsProgramsOwnWord(const Line<CharT>& line) {
+  if (line.HasSpace()) return false;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const char32_t before = line[i - 1];
+    const char32_t c = line[i];
+    if ((IsAsciiLetter(before) && IsDigit(c)) || (IsLower(before) && IsUpper(c))) return true;
+  }
+  return false;
+}
+
+constexpr bool IsPunctuation(char32_t c) {
+  return c == '.' || c == ',' || c == '!' || c == '?' || c == ';' || c == ':';
+}
+
+// "make clean all": a command's name first, at most four words, and no
+// punctuation at the end, as a sentence that carries on would have.
+template <typename CharT>
+bool IsCommandOfFewWords(const Line<CharT>& line) {
+  if (!IsLower(line[0]) || IsPunctuation(line[line.size() - 1])) return false;
+  const std::size_t name_end = line.Find(' ');
+  const std::size_t name_size = name_end == std::string_view::npos ? line.size() : name_end;
+  bool known = false;
+  for (const std::string_view name : kCommandNames) {
+    known = known || (name.size() == name_size && line.HasAt(0, name));
+  }
+  if (!known) return false;
+  std::size_t words = 1;
+  for (std::size_t space = name_end; space != std::string_view::npos;
+       space = line.Find(' ', space + 1)) {
+    ++words;
+  }
+  return words <= 4;
+}
+
 }  // namespace
 
 template <typename CharT>
@@ -335,11 +462,94 @@ bool RepeatsFirstWords(std::basic_string_view<CharT> previous, std::basic_string
   return at_word_end ? spaces >= 2 : spaces >= 3;
 }
 
+template <typename CharT>
+bool EndsInIntroduction(std::basic_string_view<CharT> body) {
+  const Line<CharT> line(body);
+  if (line.size() == 0) return false;
+  if (line[line.size() - 1] == ':') return true;
+  static constexpr std::string_view kIntroductions[] = {"like", "such as", "for example", "e.g.",
+                                                        "np."};
+  for (const std::string_view words : kIntroductions) {
+    if (EndsInWords(line, words)) return true;
+  }
+  return EndsInPolishSuchAs(line) || EndsInPolishForExample(body);
+}
+
+template <typename CharT>
+bool EndsInEgOrNp(std::basic_string_view<CharT> body) {
+  const Line<CharT> line(body);
+  return EndsInWords(line, "e.g.") || EndsInWords(line, "np.");
+}
+
+template <typename CharT>
+bool StandsApartAfterIntroduction(std::basic_string_view<CharT> body) {
+  const Line<CharT> line(body);
+  if (line.size() == 0) return false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char32_t c = line[i];
+    if (IsProgramsUnit(c) || (c == '(' && line[i + 1] == ')') || (c == '-' && OptionAt(line, i)) ||
+        (c == '.' && DottedNameAt(line, i))) {
+      return true;
+    }
+  }
+  if (IsPunctuation(line[line.size() - 1])) return false;
+  return IsProgramsOwnWord(line) || IsCommandOfFewWords(line);
+}
+
+template <typename CharT>
+bool IsNameAlone(std::basic_string_view<CharT> body) {
+  const Line<CharT> line(body);
+  if (line.size() == 0 || line.size() > 40) return false;
+  std::size_t words = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char32_t c = line[i];
+    const bool word_start = i == 0 || line[i - 1] == ' ';
+    if (word_start) {
+      if (!IsUpper(c) && c != kOther) return false;
+      if (++words > 2) return false;
+    } else if (c == ' ') {
+      if (i + 1 == line.size()) return false;
+    } else if (!IsLetter(c) && !((c == '-' || c == '\'') && IsLetter(line[i + 1]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+template <typename CharT>
+bool IsClosingAlone(std::basic_string_view<CharT> body) {
+  if (body.size() < 2 || body.back() != ',') return false;
+  body.remove_suffix(1);
+  const std::size_t space = body.find(static_cast<CharT>(' '));
+  if (space == body.npos) return IsNameAlone(body);
+  // The second word is in lowercase as often as not.
+  const Line<CharT> rest(body.substr(space + 1));
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (!IsLetter(rest[i])) return false;
+  }
+  return rest.size() > 0 && IsNameAlone(body.substr(0, space));
+}
+
 template LineLayout ReadLineLayout(std::basic_string_view<char>, bool);
 template LineLayout ReadLineLayout(std::basic_string_view<char16_t>, bool);
 template LineLayout ReadLineLayout(std::basic_string_view<wchar_t>, bool);
 template bool RepeatsFirstWords(std::basic_string_view<char>, std::basic_string_view<char>);
 template bool RepeatsFirstWords(std::basic_string_view<char16_t>, std::basic_string_view<char16_t>);
 template bool RepeatsFirstWords(std::basic_string_view<wchar_t>, std::basic_string_view<wchar_t>);
+template bool EndsInIntroduction(std::basic_string_view<char>);
+template bool EndsInIntroduction(std::basic_string_view<char16_t>);
+template bool EndsInIntroduction(std::basic_string_view<wchar_t>);
+template bool EndsInEgOrNp(std::basic_string_view<char>);
+template bool EndsInEgOrNp(std::basic_string_view<char16_t>);
+template bool EndsInEgOrNp(std::basic_string_view<wchar_t>);
+template bool StandsApartAfterIntroduction(std::basic_string_view<char>);
+template bool StandsApartAfterIntroduction(std::basic_string_view<char16_t>);
+template bool StandsApartAfterIntroduction(std::basic_string_view<wchar_t>);
+template bool IsNameAlone(std::basic_string_view<char>);
+template bool IsNameAlone(std::basic_string_view<char16_t>);
+template bool IsNameAlone(std::basic_string_view<wchar_t>);
+template bool IsClosingAlone(std::basic_string_view<char>);
+template bool IsClosingAlone(std::basic_string_view<char16_t>);
+template bool IsClosingAlone(std::basic_string_view<wchar_t>);
 
 }  // namespace pryzmol::text_internal

@@ -118,6 +118,79 @@ inline bool LaidOutTogether(std::basic_string_view<CharT> previous, LineLayout p
   return RepeatsFirstWords(previous, line);
 }
 
+// Whether `line` ends in words that introduce what follows it: ':', "like",
+// "such as", "for example", "e.g.", "np.", "na przykład", "takie jak" (or
+// "taki jak", "takim jak", …).
+template <typename CharT>
+bool EndsInIntroduction(std::basic_string_view<CharT> line);
+
+// Whether `line` ends in "e.g." or "np.", as the caller reads it past the
+// last two units.
+template <typename CharT>
+bool EndsInEgOrNp(std::basic_string_view<CharT> line);
+
+// Whether `line` ends in "e.g." or "np.", whose stop ends no sentence.
+// Inline, so that the many lines that end otherwise cost no call.
+template <typename CharT>
+inline bool EndsInIntroducingAbbreviation(std::basic_string_view<CharT> line) {
+  if (line.size() < 3 || line.back() != '.') return false;
+  const CharT before_last = line[line.size() - 2];
+  return (before_last == 'g' || before_last == 'p') && EndsInEgOrNp(line);
+}
+
+// Whether a line that another introduced stands on its own rather than
+// carrying the sentence on: it holds what a program's text holds and prose
+// does not ('/', '=', '<', '>', '$', '`', '_', '{', '[', '\', '~', '*',
+// an option, "()", a dotted name such as "packages.txt"), is one word of a
+// program's own ("ext4", "NetworkManager"), or begins with a command's name
+// and has a few words and no punctuation at its end ("make clean all").
+template <typename CharT>
+bool StandsApartAfterIntroduction(std::basic_string_view<CharT> line);
+
+// Whether `line`, after `previous`, is the line that `previous` introduces
+// ("Something like" / "rpm -qa >packages.txt", "Try this:" / "make clean
+// all"). Inline, so that a line before that ends otherwise, as most do,
+// costs no call.
+template <typename CharT>
+inline bool IntroducedApart(std::basic_string_view<CharT> previous,
+                            std::basic_string_view<CharT> line) {
+  if (previous.size() < 2 || line.empty()) return false;
+  // The last two units of ':', "like", "example", "such as", "jak",
+  // "przykład", "e.g." and "np.".
+  const CharT last = previous.back();
+  const CharT before_last = previous[previous.size() - 2];
+  switch (last) {
+    case ':':
+      break;
+    case 'e':
+      if (before_last != 'k' && before_last != 'l') return false;
+      break;
+    case 's':
+    case 'k':
+    case 'd':
+      if (before_last != 'a') return false;
+      break;
+    case '.':
+      if (before_last != 'g' && before_last != 'p') return false;
+      break;
+    default:
+      return false;
+  }
+  return EndsInIntroduction(previous) && StandsApartAfterIntroduction(line);
+}
+
+// One or two words that begin with a capital (or a letter past ASCII) and
+// end in no punctuation, as a name that signs off stands alone: "Kyle",
+// "Anna Nowak", "Thanks". The caller tells from its neighbours whether it
+// signs off: a sentence ends before it, and none carries on after it.
+template <typename CharT>
+bool IsNameAlone(std::basic_string_view<CharT> line);
+
+// One or two words, the first with a capital, and a comma, as a closing
+// above a name stands: "Cheers,", "Pozdrawiam,", "Best regards,".
+template <typename CharT>
+bool IsClosingAlone(std::basic_string_view<CharT> line);
+
 }  // namespace pryzmol::text_internal
 
 #endif  // PRYZMOL_TEXT_LAID_OUT_LINE_H_

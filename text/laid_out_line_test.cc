@@ -180,5 +180,94 @@ TEST(LaidOutLine, RepeatedFirstWordsAreLogLines) {
   EXPECT_FALSE(LaidOutTogether(V(""), kProse, V("i mam czas"), kProse));
 }
 
+struct IntroducedCase {
+  std::string_view previous;
+  std::string_view line;
+  bool apart;
+};
+
+void PrintTo(const IntroducedCase& c, std::ostream* os) {
+  *os << '"' << c.previous << "\" / \"" << c.line << '"';
+}
+
+const IntroducedCase kIntroduced[] = {
+    // What a program reads, after the words that introduce it.
+    {"run the package manager once. Something like", "rpm -qa >packages.txt", true},
+    {"Try this:", "make clean all", true},
+    {"Wpisz np.", "git status", true},
+    {"Sprawdź na przykład", "systemctl status cups", true},
+    {"w katalogu takim jak", "~/Dokumenty/faktury", true},
+    {"Use a function such as", "os.path.join(base, name)", true},
+    {"Put it in a file, e.g.", "config.yaml", true},
+    {"then run it, for example", "python3 manage.py migrate", true},
+    {"Format the partition with a file system like", "ext4", true},
+    {"Change the line to:", "timeout = read_timeout(config)", true},
+    {"Something like", "ls -la --color", true},
+    // The introduction split over two lines.
+    {"example", "./configure --prefix=/usr", true},
+    {"as", "os.path.join(base, name)", true},
+    // Prose that carries the sentence on.
+    {"keep the old schedule, something like", "the one we had last year, but with one more", false},
+    {"Some jobs fail now and then, e.g.", "when the server restarts during the night", false},
+    {"The plan has two parts:", "first we move the data, then we switch", false},
+    {"other cities such as", "Kraków and Łódź.", false},
+    {"for the holidays, like", "e.g. the ones we had in spring", false},
+    {"Try this:", "make sure it still builds.", false},
+    {"tools like", "naïve café 🙂 and the rest", false},
+    {"in the (uwaga) part, for example", "(uwaga) and \"cytat\" – both", false},
+    // Words that only end like an introduction.
+    {"the new one is unlike", "rpm -qa packages.txt", false},
+    {"we sent the totals", "cat /etc/os-release", false},
+};
+
+class IntroducedTable : public testing::TestWithParam<IntroducedCase> {};
+
+TEST_P(IntroducedTable, StandsApartOrCarriesOn) {
+  using V = std::string_view;
+  EXPECT_EQ(IntroducedApart(V(GetParam().previous), V(GetParam().line)), GetParam().apart);
+  const std::u16string previous = Utf16(GetParam().previous);
+  const std::u16string line = Utf16(GetParam().line);
+  EXPECT_EQ(IntroducedApart(std::u16string_view(previous), std::u16string_view(line)),
+            GetParam().apart);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaidOutLine, IntroducedTable, testing::ValuesIn(kIntroduced));
+
+TEST(LaidOutLine, EgAndNpEndNoSentence) {
+  using V = std::string_view;
+  EXPECT_TRUE(EndsInIntroducingAbbreviation(V("some jobs fail, e.g.")));
+  EXPECT_TRUE(EndsInIntroducingAbbreviation(V("Wpisz np.")));
+  EXPECT_TRUE(EndsInIntroducingAbbreviation(std::u16string_view(u"(np.")));
+  EXPECT_FALSE(EndsInIntroducingAbbreviation(V("we close the quarter.")));
+  EXPECT_FALSE(EndsInIntroducingAbbreviation(V("it is sunnp.")));
+}
+
+TEST(LaidOutLine, NameAlone) {
+  for (const std::string_view name : {"Kyle", "Anna Nowak", "Thanks", "Łukasz", "Żaneta Ósemka",
+                                      "Anna Nowak-Kowalska", "Tom O'Brien"}) {
+    EXPECT_TRUE(IsNameAlone(name)) << name;
+    EXPECT_TRUE(IsNameAlone(std::u16string_view(Utf16(name)))) << name;
+  }
+  for (const std::string_view line :
+       {"Cheers,", "Kyle.", "Jan Maria Rokita", "kyle", "R2D2", "Anna  Nowak", "Anna ",
+        "Tom Baker wrote:", "", "~Kyle", "Anna-"}) {
+    EXPECT_FALSE(IsNameAlone(line)) << line;
+    EXPECT_FALSE(IsNameAlone(std::u16string_view(Utf16(line)))) << line;
+  }
+}
+
+TEST(LaidOutLine, ClosingAlone) {
+  for (const std::string_view closing :
+       {"Cheers,", "Pozdrawiam,", "Best regards,", "Z poważaniem,", "Dzięki,"}) {
+    EXPECT_TRUE(IsClosingAlone(closing)) << closing;
+    EXPECT_TRUE(IsClosingAlone(std::u16string_view(Utf16(closing)))) << closing;
+  }
+  for (const std::string_view line : {"Cheers", "cheers,", "Thanks!", "Best regards to all,",
+                                      "Anna, Tom,", ",", "Best  regards,", "Do: Jan,"}) {
+    EXPECT_FALSE(IsClosingAlone(line)) << line;
+    EXPECT_FALSE(IsClosingAlone(std::u16string_view(Utf16(line)))) << line;
+  }
+}
+
 }  // namespace
 }  // namespace pryzmol::text_internal

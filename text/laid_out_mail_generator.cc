@@ -19,6 +19,8 @@ struct Block {
   // A closing right under a short last line of prose may join it (it reads
   // as the rest of a line wrapped again): this one comes after a blank line.
   bool blank_before = false;
+  // Words the prose right above ends in, introducing the block.
+  std::string_view introduction = {};
 };
 
 // No line holds a '>' (the plain rule would take it out of the middle of a
@@ -121,6 +123,43 @@ const Block kBlocks[] = {
     {"dashed sign-off", {"-- Kyle"}},
     {"signature", {"-- ", "Jan Kowalski", "Dział Wdrożeń", "tel. 123 456 789"}, true},
     {"closing", {"Pozdrawiam,", "Anna"}, true, true},
+    // Sign-offs of a name alone after a sentence, within a paragraph (a
+    // quoted message follows at the same depth) and at its end.
+    {"name above a forwarded header",
+     {"Kyle", "-------- Forwarded Message --------", "Subject: \tRe: backup of the build server",
+      "Date: \tThu, 17 Dec 2026 09:12:44 +0100"}},
+    {"thanks and a name above an Outlook header",
+     {"Thanks", "Anna Nowak", "-----Original Message-----", "From: Tom Baker",
+      "Sent: Thursday, December 17, 2026 9:12 AM"}},
+    {"closing and name above a forwarded header",
+     {"Cheers,", "Kyle", "---------- Forwarded message ---------",
+      "From: Marek Ćwik (marek@example.com)"}},
+    {"closing above an Outlook header",
+     {"Pozdrawiam,", "-----Original Message-----", "From: Jan Kowalski"}},
+    {"name at the end", {"Thanks", "Kyle"}, true},
+    {"Polish name at the end", {"Dzięki", "Jan Kowalski"}, true},
+    // Lines that the sentence above introduces.
+    {.kind = "command after like",
+     .lines = {"cat /etc/os-release"},
+     .introduction = "Something like"},
+    {.kind = "command after a colon", .lines = {"make clean all"}, .introduction = "Try this:"},
+    {.kind = "command after np.", .lines = {"git status"}, .introduction = "Wpisz np."},
+    {.kind = "command after na przykład",
+     .lines = {"systemctl status postfix"},
+     .introduction = "Sprawdź na przykład"},
+    {.kind = "command after for example",
+     .lines = {"python3 manage.py migrate"},
+     .introduction = "Then run, for example"},
+    {.kind = "code after a colon",
+     .lines = {"timeout = read_timeout(config)"},
+     .introduction = "Change the line to:"},
+    {.kind = "code after such as",
+     .lines = {"os.path.join(base, name)"},
+     .introduction = "Use a function such as"},
+    {.kind = "file after e.g.", .lines = {"config.yaml"}, .introduction = "Put it in a file, e.g."},
+    {.kind = "path after takim jak",
+     .lines = {"~/Dokumenty/faktury/2026"},
+     .introduction = "Zapisz je w katalogu takim jak"},
 };
 
 std::size_t Uniform(std::mt19937& random, std::size_t low, std::size_t high) {
@@ -137,18 +176,20 @@ std::string_view LeadingRun(std::string_view line) {
 // ends and a re-wrapped flowed line's rests are kept now and then for want
 // of evidence (their own round trip counts those), and a kept break there
 // says nothing of the laid-out lines beside it.
-WrappedPassage ExactProse(std::mt19937& random) {
+WrappedPassage ExactProse(std::mt19937& random, std::string_view ending = {}) {
   for (;;) {
-    WrappedPassage passage = MakeWrappedPassage(random);
+    WrappedPassage passage =
+        MakeWrappedPassage(random, {.introducing_words = false, .ending = ending});
     if (!passage.balanced && !passage.flowed_wrapped_again) return passage;
   }
 }
 
 // Such a passage quoted with `prefix` and ended by `line_end`: asked of the
 // prose generator until it gives one.
-WrappedPassage Prose(std::mt19937& random, std::string_view prefix, std::string_view line_end) {
+WrappedPassage Prose(std::mt19937& random, std::string_view prefix, std::string_view line_end,
+                     std::string_view ending = {}) {
   for (;;) {
-    WrappedPassage passage = ExactProse(random);
+    WrappedPassage passage = ExactProse(random, ending);
     const bool crlf = passage.quoted.find('\r') != std::string::npos;
     if (LeadingRun(passage.quoted) == prefix && crlf == (line_end == "\r\n")) return passage;
   }
@@ -166,21 +207,30 @@ LaidOutPassage MakeLaidOutPassage(std::mt19937& random) {
 
   const std::size_t blocks = Uniform(random, 1, 3);
   for (std::size_t b = 0;; ++b) {
+    const Block* block = nullptr;
+    bool blank_before = false;
+    if (b < blocks) {
+      block = &kBlocks[Uniform(random, 0, std::size(kBlocks) - 1)];
+      blank_before =
+          (Uniform(random, 0, 1) == 1 || block->blank_before) && block->introduction.empty();
+      // The prose above ends in the words that introduce the block.
+      if (!block->introduction.empty()) {
+        prose = Prose(random, prefix, line_end, block->introduction);
+      }
+    }
     passage.shape += "prose: " + prose.shape + "\n";
     passage.quoted += prose.quoted;
     passage.expected += prose.joined;
-    if (b == blocks) break;
+    if (block == nullptr) break;
 
-    const Block& block = kBlocks[Uniform(random, 0, std::size(kBlocks) - 1)];
-    const bool blank_before = Uniform(random, 0, 1) == 1 || block.blank_before;
     const bool blank_after = Uniform(random, 0, 1) == 1;
-    passage.shape += std::string(block.kind) + (blank_before ? ", blank line before" : "") +
+    passage.shape += std::string(block->kind) + (blank_before ? ", blank line before" : "") +
                      (blank_after ? ", blank line after" : "") + "\n";
     if (blank_before) {
       passage.quoted += blank_prefix + line_end;
       passage.expected += line_end;
     }
-    for (const std::string_view line : block.lines) {
+    for (const std::string_view line : block->lines) {
       passage.quoted += prefix + std::string(line) + line_end;
       // The plain rule takes the space after the last marker, where the
       // quote has none of its own.
@@ -189,7 +239,7 @@ LaidOutPassage MakeLaidOutPassage(std::mt19937& random) {
       passage.expected += std::string(clean) + line_end;
       ++passage.laid_out_lines;
     }
-    if (block.ends_passage) break;
+    if (block->ends_passage) break;
     if (blank_after) {
       passage.quoted += blank_prefix + line_end;
       passage.expected += line_end;

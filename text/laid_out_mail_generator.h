@@ -2,9 +2,11 @@
 // or a program laid out line by line: header blocks of several mail
 // programs (English and Polish), patches, shell sessions, compiler and log
 // lines, code, tables, drawings, lists, footers, separators, signatures and
-// sign-offs. For the tests and the fuzz target of joining: every line of a
-// block must come back as its own line, and the prose around it joined
-// (prose of the kinds joining always gives back whole). Test-only.
+// sign-offs, names alone after a sentence, and commands, code lines and
+// paths under the sentence that introduces them. For the tests and the fuzz
+// target of joining: every line of a block must come back as its own line,
+// and the prose around it joined (prose of the kinds joining always gives
+// back whole). Test-only.
 #ifndef PRYZMOL_TEXT_LAID_OUT_MAIL_GENERATOR_H_
 #define PRYZMOL_TEXT_LAID_OUT_MAIL_GENERATOR_H_
 

@@ -468,6 +468,49 @@ typename QuotedTextCleaner<CharT>::ProseRun QuotedTextCleaner<CharT>::ReadProseR
   return {width, flowed, from, end};
 }
 
+// A name alone after a sentence ("… for now." / "Kyle", or "Thanks" /
+// "Kyle", "Cheers," / "Kyle"), or a closing alone ("Pozdrawiam,"), as a
+// sign-off stands, where what follows it starts anew: the paragraph's end
+// or a laid-out line ("-----Original Message-----"). A name before a line
+// of prose may as well be the rest of a line that a replying program
+// wrapped again ("… last week." / "Yesterday" / "Anna looked …"), and
+// joins. Backwards, so that a name before a sign-off's name is seen.
+template <typename CharT>
+void QuotedTextCleaner<CharT>::MarkSignOffs(bool ended) {
+  // A short line of prose that `is` a name or a closing.
+  const auto short_and = [this](std::size_t line, auto is) {
+    const HeldLine& held = paragraph_[line];
+    return held.facts.characters <= 40 && !held.facts.starts_lowercase &&
+           held.facts.layout == text_internal::LineLayout::kProse &&
+           is(View(paragraph_text_.data() + held.begin, held.size));
+  };
+  const auto is_name = [&](std::size_t line) {
+    return !paragraph_[line].facts.ends_sentence &&
+           short_and(line, text_internal::IsNameAlone<CharT>);
+  };
+  const auto is_closing = [&](std::size_t line) {
+    return paragraph_[line].facts.ends_comma &&
+           short_and(line, text_internal::IsClosingAlone<CharT>);
+  };
+  const std::size_t count = paragraph_.size();
+  // The first line may be out already, its units gone.
+  const std::size_t first = first_held_is_out_ ? 2 : 1;
+  for (std::size_t line = count - (ended ? 1 : 2); line >= first && line < count; --line) {
+    if (line + 1 < count && !text_internal::KeepsItsLine(paragraph_[line + 1].facts.layout)) {
+      continue;
+    }
+    const bool name = is_name(line);
+    if (!name && !is_closing(line)) continue;
+    if (paragraph_[line - 1].facts.ends_full_stop) {
+      paragraph_[line].facts.layout = text_internal::LineLayout::kLaidOut;
+    } else if (name && line > first && paragraph_[line - 2].facts.ends_full_stop &&
+               (is_name(line - 1) || is_closing(line - 1))) {
+      paragraph_[line - 1].facts.layout = paragraph_[line].facts.layout =
+          text_internal::LineLayout::kLaidOut;
+    }
+  }
+}
+
 // A line alone in its paragraph, as most are where the depth changes often:
 // no break of its own to decide.
 template <typename CharT>
@@ -492,10 +535,15 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
   if (count == 0) return;
   if (count == 1 && ended) return PutOutLoneLine(next);
 
+  // Whether a line may be a name or a closing that signs off, short and
+  // without punctuation at its end but a comma, as few lines of prose are.
+  bool may_sign_off = false;
   for (std::size_t i = 0; i < count; ++i) {
     HeldLine& held = paragraph_[i];
     LineFacts& line = held.facts;
     if (i > 0 || !first_held_is_out_) {
+      may_sign_off = may_sign_off ||
+                     (i > 0 && (!line.ends_sentence || line.ends_comma) && line.characters <= 40);
       // How the line begins matters only beside another line: read here,
       // and kept for a line that stays held once out.
       const View body(paragraph_text_.data() + held.begin, held.size);
@@ -513,10 +561,17 @@ void QuotedTextCleaner<CharT>::PutOutParagraph(bool ended, CharT*& next) {
                                paragraph_[i - 1].size);
         if (text_internal::LaidOutTogether(before_body, before.layout, body, line.layout)) {
           before.layout = line.layout = text_internal::LineLayout::kLaidOut;
+        } else if (text_internal::IntroducedApart(before_body, body)) {
+          line.layout = text_internal::LineLayout::kLaidOut;
         }
+      }
+      // "e.g." and "np." carry the sentence on.
+      if (line.ends_full_stop && text_internal::EndsInIntroducingAbbreviation(body)) {
+        line.ends_full_stop = false;
       }
     }
   }
+  if (may_sign_off) MarkSignOffs(ended);
   ProseRun prose = ReadProseRun(0);
   // format=flowed stuffs a space before an unquoted line that begins with a
   // space or '>'; in quoted lines it follows the markers, which took it.

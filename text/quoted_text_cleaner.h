@@ -29,7 +29,12 @@
 //     punctuation ("Pozdrawiam" / "Anna"), keep their breaks, and the one
 //     before them too where a sentence ends there;
 //   - both sides of a line laid out rather than wrapped as prose (a header
-//     field, a patch, a command, code, a log line, a table: laid_out_line.h).
+//     field, a patch, a command, code, a log line, a table: laid_out_line.h),
+//     of a line that the one before introduces ("Something like" / "rpm -qa
+//     >packages.txt", "Wpisz np." / "git status") where it reads as a
+//     program's text, and of a name or a closing alone after a sentence
+//     where the paragraph ends or a laid-out line follows it ("Kyle" or
+//     "Cheers," / "Kyle" above a forwarded message). The stop of "e.g." and "np." ends no sentence.
 //     Each run of lines between such lines, or from a list item on, has its
 //     own width and is format=flowed or not on its own.
 //   A line ending in a word and '-' is joined without a space. A paragraph
@@ -176,6 +181,8 @@ class QuotedTextCleaner {
   void PutOutParagraph(bool ended, CharT*& next);
   void PutOutLoneLine(CharT*& next);
   std::size_t FirstWord(std::size_t line) const;
+  // Marks the sign-offs within the held paragraph as laid out.
+  void MarkSignOffs(bool ended);
   struct ProseRun {
     std::size_t width = 0;
     bool flowed = false;

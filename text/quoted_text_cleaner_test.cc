@@ -306,6 +306,75 @@ const Case kPassages[] = {
      "jeden dwa\n\nsam \n"},
     {"FlowedSoftBreakLeavesOneSpace", kJoin, "> To koniec.  \n> Dalej \n> tekst.\n",
      "To koniec. Dalej tekst.\n"},
+    // A line that the sentence before introduces keeps its lines, even after
+    // a line with no room for its first word; prose that carries such a
+    // sentence on joins it.
+    {"CommandAfterAColonOnAFullLine", kJoin,
+     "> I had the same error after the update, it went away once I rebuilt. Try this:\n"
+     "> make clean all\n"
+     "> and tell us whether the error is still there after the build is done.\n",
+     "I had the same error after the update, it went away once I rebuilt. Try this:\n"
+     "make clean all\n"
+     "and tell us whether the error is still there after the build is done.\n"},
+    {"PolishCommandAfterNp", kJoin,
+     "> Jeśli drukarka znowu nie drukuje, sprawdź najpierw, czy usługa działa. Wpisz np.\n"
+     "> systemctl status cups\n"
+     "> i prześlij mi to, co się pokaże, a potem spróbujemy razem.\n",
+     "Jeśli drukarka znowu nie drukuje, sprawdź najpierw, czy usługa działa. Wpisz np.\n"
+     "systemctl status cups\n"
+     "i prześlij mi to, co się pokaże, a potem spróbujemy razem.\n"},
+    {"RedirectionAfterLikeKeepsItsMarker", kBoth,
+     "> To see which packages you have, run the package manager once. Something like\n"
+     "> rpm -qa >packages.txt\n"
+     "> and send us the file.\n",
+     "To see which packages you have, run the package manager once. Something like\n"
+     "rpm -qa >packages.txt\n"
+     "and send us the file.\n"},
+    {"ProseAfterLikeJoins", kJoin,
+     "> We could also keep the old schedule for the holidays, something like\n"
+     "> the one we had last year, but with one more person on call at night.\n",
+     "We could also keep the old schedule for the holidays, something like the one we had "
+     "last year, but with one more person on call at night.\n"},
+    {"ProseAfterEgJoins", kJoin,
+     "> Some of the jobs fail only now and then, e.g.\n"
+     "> when the server restarts during the night, and the logs show nothing.\n",
+     "Some of the jobs fail only now and then, e.g. when the server restarts during the "
+     "night, and the logs show nothing.\n"},
+    // A name alone after a sentence signs off, within a paragraph too; one
+    // before more prose is the rest of a line wrapped again.
+    {"NameBeforeAForwardedMessage", kJoin,
+     "> I will send the figures once the quarter is closed, probably on Monday.\n"
+     "> Kyle\n"
+     "> -----Original Message-----\n"
+     "> From: Anna Nowak\n",
+     "I will send the figures once the quarter is closed, probably on Monday.\n"
+     "Kyle\n"
+     "-----Original Message-----\n"
+     "From: Anna Nowak\n"},
+    {"ThanksAndNameBeforeAForwardedMessage", kJoin,
+     "> Please check the totals in the attached sheet before Friday if you can.\n"
+     "> Thanks\n"
+     "> Anna Nowak\n"
+     "> -------- Forwarded Message --------\n",
+     "Please check the totals in the attached sheet before Friday if you can.\n"
+     "Thanks\n"
+     "Anna Nowak\n"
+     "-------- Forwarded Message --------\n"},
+    {"ClosingAndNameBeforeAForwardedMessage", kJoin,
+     "> I will look at the rest of the logs tomorrow and send you what I find, for now.\n"
+     "> Cheers,\n"
+     "> Kyle\n"
+     "> -----Original Message-----\n",
+     "I will look at the rest of the logs tomorrow and send you what I find, for now.\n"
+     "Cheers,\n"
+     "Kyle\n"
+     "-----Original Message-----\n"},
+    {"CapitalisedRestBeforeProseJoins", kJoin,
+     "> > We looked at the numbers again and they still differ from last week.\n"
+     "> > Yesterday\n"
+     "> > Tom sent the totals for the north region, and they match the invoices.\n",
+     "We looked at the numbers again and they still differ from last week. Yesterday Tom "
+     "sent the totals for the north region, and they match the invoices.\n"},
 
     {"OnlyLeadingMarkersGo", kAtLineStart, "> a -> b, x > 0 i <b>\n>> > c > d",
      "a -> b, x > 0 i <b>\nc > d"},

@@ -101,6 +101,10 @@ constexpr std::string_view kWords[] = {
     "internationalisation",
 };
 
+// Words that may introduce a line of its own, here within a sentence.
+constexpr std::string_view kIntroducing[] = {"like",        "such as", "for example", "e.g.",
+                                             "na przykład", "np.",     "takie jak"};
+
 // Capitalised where they stand: names and the like, mid-sentence too.
 constexpr std::string_view kNames[] = {"Anna",   "Marek", "Kraków", "Łódź",  "Żaneta",
                                        "Ósemka", "Tom",   "London", "Śląsk", "Ćwik"};
@@ -135,10 +139,19 @@ bool Chance(std::mt19937& random, double probability) {
   return std::bernoulli_distribution(probability)(random);
 }
 
+// "such as" wraps as the two words it is.
+void AppendWords(std::string_view text, std::vector<std::string>& words) {
+  for (std::size_t space; (space = text.find(' ')) != std::string_view::npos;) {
+    words.emplace_back(text.substr(0, space));
+    text.remove_prefix(space + 1);
+  }
+  words.emplace_back(text);
+}
+
 // A paragraph as words: sentences of a capitalised first word, commas and a
 // colon here and there, and . ! or ? at the end. Punctuation goes only on
 // words of letters, so that no line can begin with "12." as a list does.
-std::vector<std::string> Paragraph(std::mt19937& random) {
+std::vector<std::string> Paragraph(std::mt19937& random, bool introducing_words) {
   std::vector<std::string> words;
   const std::size_t sentences = Uniform(random, 1, 6);
   for (std::size_t s = 0; s < sentences; ++s) {
@@ -147,12 +160,17 @@ std::vector<std::string> Paragraph(std::mt19937& random) {
       std::string word;
       if (Chance(random, 0.08)) {
         word = kNames[Uniform(random, 0, std::size(kNames) - 1)];
+      } else if (introducing_words && Chance(random, 0.05)) {
+        word = kIntroducing[Uniform(random, 0, std::size(kIntroducing) - 1)];
+        if (w == 0) word = Capitalised(word);
       } else {
         word = kWords[Uniform(random, 0, std::size(kWords) - 1)];
         if (w == 0) word = Capitalised(word);
       }
+      // "e.g." and "np." take no more punctuation.
       const bool letters =
-          std::string_view("0123456789(\"–🙂").find(word[0]) == std::string_view::npos;
+          std::string_view("0123456789(\"–🙂").find(word[0]) == std::string_view::npos &&
+          !word.ends_with('.');
       if (letters && w + 1 == length) {
         static constexpr std::string_view kEnds[] = {".", ".", ".", "!", "?"};
         word += kEnds[Uniform(random, 0, std::size(kEnds) - 1)];
@@ -161,7 +179,7 @@ std::vector<std::string> Paragraph(std::mt19937& random) {
       } else if (!letters && w + 1 == length) {
         word = "koniec.";
       }
-      words.push_back(std::move(word));
+      AppendWords(word, words);
     }
   }
   return words;
@@ -274,7 +292,7 @@ std::vector<std::string> FlowedWrappedAgain(const std::string& prefix, const std
 
 }  // namespace
 
-WrappedPassage MakeWrappedPassage(std::mt19937& random) {
+WrappedPassage MakeWrappedPassage(std::mt19937& random, const ProseChoices& choices) {
   const std::size_t width = Uniform(random, 60, 80);
   const std::size_t depth = Uniform(random, 1, 3);
   const std::size_t style = Uniform(random, 0, 3);
@@ -312,7 +330,8 @@ WrappedPassage MakeWrappedPassage(std::mt19937& random) {
       ends_paragraph.push_back(kWithin);
       passage.joined += line_end + line_end;
     }
-    const std::vector<std::string> words = Paragraph(random);
+    std::vector<std::string> words = Paragraph(random, choices.introducing_words);
+    if (p + 1 == paragraphs && !choices.ending.empty()) AppendWords(choices.ending, words);
     for (std::size_t w = 0; w < words.size(); ++w) passage.joined += (w ? " " : "") + words[w];
     const std::vector<std::string> wrapped =
         balanced ? Balanced(words, width, flowed) : Wrapped(words, width, flowed);
@@ -349,7 +368,7 @@ WrappedPassage MakeWrappedPassage(std::mt19937& random) {
 
 std::string MakeProseParagraph(std::mt19937& random) {
   std::string paragraph;
-  for (const std::string& word : Paragraph(random))
+  for (const std::string& word : Paragraph(random, /*introducing_words=*/false))
     paragraph += (paragraph.empty() ? "" : " ") + word;
   return paragraph;
 }

@@ -10,6 +10,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace pryzmol::testing_mail {
 
@@ -21,7 +22,18 @@ struct WrappedPassage {
   bool flowed_wrapped_again = false;
 };
 
-WrappedPassage MakeWrappedPassage(std::mt19937& random);
+struct ProseChoices {
+  // Now and then "like", "such as", "e.g.", "np." and the like inside a
+  // sentence, so that a line may end in one and the next carry the
+  // sentence on.
+  bool introducing_words = false;
+  // Words the last paragraph ends in, after its last sentence ("Something
+  // like", "Try this:"), for a line of its own to follow.
+  std::string_view ending;
+};
+
+// Without choices, the same passages for the same random numbers as ever.
+WrappedPassage MakeWrappedPassage(std::mt19937& random, const ProseChoices& choices = {});
 
 // One paragraph of the same prose on one line, without its line end: for
 // feeding other wrapping programs.
