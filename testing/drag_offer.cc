@@ -5,11 +5,32 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <csignal>
+
+namespace {
+
+// The text of a program that hangs as the target asks for it.
+class StallingText : public QMimeData {
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType meta) const override {
+    if (!stopped_) {
+      stopped_ = true;
+      std::raise(SIGSTOP);
+    }
+    return QMimeData::retrieveData(type, meta);
+  }
+
+ private:
+  mutable bool stopped_ = false;
+};
+
+}  // namespace
 
 std::unique_ptr<QMimeData> DragOffer(const QStringList& args) {
-  auto offer = std::make_unique<QMimeData>();
   const QString kind = args.value(1);
-  if (kind == "text" || kind == "rich") {
+  auto offer =
+      kind == "stalled-text" ? std::make_unique<StallingText>() : std::make_unique<QMimeData>();
+  if (kind == "text" || kind == "rich" || kind == "stalled-text") {
     QFile file(args.value(2));
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     const QByteArray bytes = file.readAll();

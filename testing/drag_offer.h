@@ -13,6 +13,10 @@ class QMimeData;
 //   rich FILE    the same, with an HTML form beside it, as a mail program offers
 //   files PATH   a file, as a file manager offers it (its URL and name)
 //   image        a small PNG picture, and nothing else
+//   stalled-text FILE
+//                the file's text, but the program stops itself (SIGSTOP)
+//                when first asked for it, as a hung program would, until it
+//                is sent SIGCONT
 // Nothing for anything else, or a file that cannot be read.
 std::unique_ptr<QMimeData> DragOffer(const QStringList& args);
 

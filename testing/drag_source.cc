@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -63,30 +62,6 @@ class FinishedWatch : public QAbstractNativeEventFilter {
   const xcb_atom_t finished_, copy_;
   const std::function<void(bool)> on_finished_;
 };
-
-// The text of a program that hangs as the target asks for it.
-class StallingText : public QMimeData {
- protected:
-  QVariant retrieveData(const QString& type, QMetaType meta) const override {
-    if (!stopped_) {
-      stopped_ = true;
-      std::raise(SIGSTOP);
-    }
-    return QMimeData::retrieveData(type, meta);
-  }
-
- private:
-  mutable bool stopped_ = false;
-};
-
-std::unique_ptr<QMimeData> Offer(const QStringList& args) {
-  if (args.size() != 3 || args[1] != QLatin1String("stalled-text")) return DragOffer(args);
-  std::unique_ptr<QMimeData> text = DragOffer({args[0], QStringLiteral("text"), args[2]});
-  if (!text) return nullptr;
-  auto stalling = std::make_unique<StallingText>();
-  stalling->setText(text->text());
-  return stalling;
-}
 
 class DragSource : public QWidget {
  public:
@@ -137,7 +112,7 @@ class DragSource : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-  std::unique_ptr<QMimeData> offer = Offer(QApplication::arguments());
+  std::unique_ptr<QMimeData> offer = DragOffer(QApplication::arguments());
   if (!x11 || !offer) {
     std::fprintf(
         stderr, "usage: drag_source text FILE | stalled-text FILE | files PATH | image (on X11)\n");

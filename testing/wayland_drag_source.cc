@@ -6,6 +6,10 @@
 //   wayland_drag_source text FILE    the file's UTF-8 text
 //   wayland_drag_source files PATH   a file, as a file manager offers it (its URL and name)
 //   wayland_drag_source image        a small PNG picture, and nothing else
+//   wayland_drag_source stalled-text FILE
+//                                    the file's text, but the program stops
+//                                    itself (SIGSTOP) when first asked for
+//                                    it, until it is sent SIGCONT
 //
 // Prints "ready" once its window is up, then how the drop ended, and ends:
 // "copy" when the target took it as a copy, "ignored" when it refused it.
@@ -61,7 +65,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<QMimeData> offer = DragOffer(QApplication::arguments());
   if (QGuiApplication::platformName() != QLatin1String("wayland") || !offer) {
     std::fprintf(stderr,
-                 "usage: wayland_drag_source text FILE | files PATH | image (on Wayland)\n");
+                 "usage: wayland_drag_source text FILE | stalled-text FILE | files PATH | image "
+                 "(on Wayland)\n");
     return 2;
   }
   DragSource window(std::move(offer));
