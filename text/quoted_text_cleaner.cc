@@ -212,8 +212,31 @@ void QuotedTextCleaner<CharT>::Finish(Text& out) {
 // held paragraph with its breaks.
 template <typename CharT>
 std::size_t QuotedTextCleaner<CharT>::Clean(View chunk, CharT* out) {
+#if defined(__x86_64__)
+  static const bool has_popcount = [] {
+    __builtin_cpu_init();  // may run before the library's own constructors
+    return __builtin_cpu_supports("popcnt") != 0;
+  }();
+  if (has_popcount) return CleanCountingWithPopcount(chunk, out);
+#endif
+  return CleanLines<text_internal::LineFeedScanner<CharT>>(chunk, out);
+}
+
+#if defined(__x86_64__)
+template <typename CharT>
+std::size_t QuotedTextCleaner<CharT>::CleanCountingWithPopcount(View chunk, CharT* out) {
+  return CleanLines<text_internal::LineFeedScanner<CharT, /*kPopcount=*/true>>(chunk, out);
+}
+#endif
+
+// Always inline, so that its copy in CleanCountingWithPopcount is compiled
+// for popcnt.
+template <typename CharT>
+template <typename LineFeedScanner>
+[[gnu::always_inline]] inline std::size_t QuotedTextCleaner<CharT>::CleanLines(View chunk,
+                                                                               CharT* out) {
   CharT* next = out;
-  text_internal::LineFeedScanner<CharT> feeds(chunk);
+  LineFeedScanner feeds(chunk);
   std::size_t at = 0;
   while (at < chunk.size()) {
     const std::size_t room = kLongestHeldLine - held_raw_.size();
@@ -399,8 +422,11 @@ void QuotedTextCleaner<CharT>::ContinueCutLine(const LineFacts& piece, View body
   previous_ = line;
 }
 
+// Always inline: with the two copies of CleanLines, GCC no longer inlines
+// it on its own, and a call for every line costs more than its work.
 template <typename CharT>
-inline void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& next) {
+[[gnu::always_inline]] inline void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body,
+                                                                  CharT*& next) {
   if (!paragraph_.empty()) {
     const LineFacts& last = paragraph_.back().facts;
     const bool same_paragraph =
