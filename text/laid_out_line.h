@@ -11,6 +11,8 @@
 #ifndef PRYZMOL_TEXT_LAID_OUT_LINE_H_
 #define PRYZMOL_TEXT_LAID_OUT_LINE_H_
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -84,6 +86,18 @@ inline bool IsProseAtAGlance(std::basic_string_view<CharT> body) {
     // A capital or a letter past ASCII begins no prompt, command or drawn
     // line; one space makes it more than one word.
     if (first < 0x80 && begins_programs_word(first | 0x20u)) return false;
+    if constexpr (sizeof(CharT) == 1) {
+      // The first word is mostly shorter than 16 bytes (a Polish one of six
+      // letters may take ten): a space among them, found 8 at a time (a
+      // byte's bits zero where it is one), spares the call to memchr.
+      constexpr std::uint64_t kOnes = 0x0101010101010101u;
+      for (std::size_t at = 0; at < 16 && at + 8 <= body.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, body.data() + at, sizeof word);
+        const std::uint64_t spaces_zeroed = word ^ (kOnes * ' ');
+        if (((spaces_zeroed - kOnes) & ~spaces_zeroed & (kOnes << 7)) != 0) return true;
+      }
+    }
     return body.find(static_cast<CharT>(' ')) != body.npos;
   }
   if (first < 'a' || first > 'z' || begins_programs_word(first)) return false;

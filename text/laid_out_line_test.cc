@@ -162,6 +162,21 @@ TEST(LaidOutLine, WideUnitsAreNotTheirLowBytes) {
   EXPECT_EQ(ReadLineLayout(std::wstring_view(wide)), kProse);
 }
 
+// A capital's first word of any length, short or past the bytes looked at
+// first, makes the line prose with the words after it and none alone.
+TEST(LaidOutLine, CapitalFirstWordOfAnyLengthAtAGlance) {
+  for (std::size_t letters = 1; letters <= 24; ++letters) {
+    std::string word = "Ż";
+    for (std::size_t i = 1; i < letters; ++i) word += i % 2 == 0 ? "ó" : "w";
+    const std::string prose = word + " ma kota";
+    EXPECT_TRUE(IsProseAtAGlance(std::string_view(prose))) << prose;
+    EXPECT_TRUE(IsProseAtAGlance(std::u16string_view(Utf16(prose)))) << prose;
+    const std::string alone = word + "ka";
+    EXPECT_FALSE(IsProseAtAGlance(std::string_view(alone))) << alone;
+    EXPECT_FALSE(IsProseAtAGlance(std::u16string_view(Utf16(alone)))) << alone;
+  }
+}
+
 TEST(LaidOutLine, TwoFieldsTogetherAreHeaders) {
   using V = std::string_view;
   EXPECT_TRUE(LaidOutTogether(V("Od: Jan"), kField, V("Wysłano: środa"), kFieldLike));

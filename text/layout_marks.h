@@ -21,31 +21,29 @@ inline bool HasLayoutMark(std::basic_string_view<CharT> line) {
   const auto is_mark = [](CharT unit) { return unit == '\t' || unit == '|' || unit == ':'; };
 #if defined(__x86_64__)
   if constexpr (sizeof(CharT) == 1) {
-    if (line.size() >= 16) {
+    if (line.size() > 16) {
       const __m128i space = _mm_set1_epi8(' ');
       const __m128i tab = _mm_set1_epi8('\t');
       const __m128i bar = _mm_set1_epi8('|');
       const __m128i colon = _mm_set1_epi8(':');
-      __m128i marks = _mm_setzero_si128();
-      unsigned pairs = 0;
-      unsigned space_before = 0;
+      __m128i found = _mm_setzero_si128();
       const char* at = line.data();
-      const char* const last = line.data() + line.size() - 16;
-      // 16 bytes at a time, the last 16 ending with the line and so over
-      // some bytes again, with the pair across them already seen.
+      const char* const last = line.data() + line.size() - 17;
+      // Each unit beside the one after it, read 16 and 16 one byte further
+      // on, so that a pair of spaces needs no shifting across the edges;
+      // the last 16 end with the line, over some bytes again. The marks are
+      // looked for in the later 16, the first unit on its own.
       for (;;) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        marks = _mm_or_si128(
-            marks, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, bar)),
-                                _mm_cmpeq_epi8(v, colon)));
-        const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, space)));
-        pairs |= spaces & ((spaces << 1) | space_before);
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(w, space));
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(w, tab), _mm_cmpeq_epi8(w, bar)), _mm_cmpeq_epi8(w, colon));
+        found = _mm_or_si128(found, _mm_or_si128(pairs, marks));
         if (at == last) break;
-        at += 16;
-        space_before = at <= last ? spaces >> 15 : 0;
-        if (at > last) at = last;
+        at = at + 16 < last ? at + 16 : last;
       }
-      return pairs != 0 || _mm_movemask_epi8(marks) != 0;
+      return _mm_movemask_epi8(found) != 0 || is_mark(line[0]);
     }
   }
 #endif

@@ -6,6 +6,7 @@
 #ifndef PRYZMOL_TEXT_LINE_FEED_SCANNER_H_
 #define PRYZMOL_TEXT_LINE_FEED_SCANNER_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,7 +26,9 @@ struct LineCounts {
   std::size_t markers = 0;  // '>' and code 3
 };
 
-template <typename CharT>
+// `kPopcount`: counted with the popcnt instruction, for a caller compiled
+// for it and run only where the CPU has it.
+template <typename CharT, bool kPopcount = false>
 class LineFeedScanner {
  public:
   explicit LineFeedScanner(std::basic_string_view<CharT> text) : text_(text) {}
@@ -46,8 +49,8 @@ class LineFeedScanner {
   std::basic_string_view<CharT> text_;
 };
 
-template <>
-class LineFeedScanner<char> {
+template <bool kPopcount>
+class LineFeedScanner<char, kPopcount> {
  public:
   explicit LineFeedScanner(std::string_view text) : text_(text) {}
 
@@ -76,8 +79,9 @@ class LineFeedScanner<char> {
   }
 
  private:
-  // Bits, without the popcnt instruction that baseline x86-64 lacks.
   static std::size_t Count(std::uint64_t bits) {
+    if constexpr (kPopcount) return static_cast<std::size_t>(std::popcount(bits));
+    // Without the popcnt instruction, which baseline x86-64 lacks.
     if (bits == 0) return 0;
     bits -= (bits >> 1) & 0x5555555555555555u;
     bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);

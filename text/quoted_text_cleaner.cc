@@ -143,22 +143,20 @@ inline std::size_t CharactersOfFirstWord(std::basic_string_view<CharT> body) {
   std::size_t i = 0;
   std::size_t continuing = 0;
   if constexpr (sizeof(CharT) == 1 && std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
     constexpr std::uint64_t kTopBits = 0x8080808080808080u;
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    // The top bit of each byte that is `unit`, exactly (no borrow).
-    const auto bytes_equal = [](std::uint64_t word, unsigned char unit) {
-      const std::uint64_t x = word ^ (kOnes * unit);
-      return ~(((x & kLow7) + kLow7) | x | kLow7);
-    };
     for (; i + 8 <= body.size(); i += 8) {
       std::uint64_t word;
       std::memcpy(&word, body.data() + i, sizeof word);
       // 1 in each byte that continues a character: top bit set, next clear.
       std::uint64_t continuations = (word & ~(word << 1) & kTopBits) >> 7;
-      const std::uint64_t blanks = bytes_equal(word, kSpace) | bytes_equal(word, kTab);
-      if (blanks != 0) {
-        const auto before = static_cast<std::size_t>(std::countr_zero(blanks) / 8);
+      // The top bit of each byte below '!', a space and a tab among them:
+      // exact for the lowest one, above which a borrow may set more.
+      const std::uint64_t low = (word - kOnes * '!') & ~word & kTopBits;
+      if (low != 0) {
+        const auto before = static_cast<std::size_t>(std::countr_zero(low) / 8);
+        // Another control unit: the rest one by one.
+        if (!IsBlankUnit(body[i + before])) break;
         continuations &= (std::uint64_t{1} << (8 * before)) - 1;
         continuing += static_cast<std::size_t>((continuations * kOnes) >> 56);
         return i + before - continuing;
@@ -212,8 +210,31 @@ void QuotedTextCleaner<CharT>::Finish(Text& out) {
 // held paragraph with its breaks.
 template <typename CharT>
 std::size_t QuotedTextCleaner<CharT>::Clean(View chunk, CharT* out) {
+#if defined(__x86_64__)
+  static const bool has_popcount = [] {
+    __builtin_cpu_init();  // may run before the library's own constructors
+    return __builtin_cpu_supports("popcnt") != 0;
+  }();
+  if (has_popcount) return CleanCountingWithPopcount(chunk, out);
+#endif
+  return CleanLines<text_internal::LineFeedScanner<CharT>>(chunk, out);
+}
+
+#if defined(__x86_64__)
+template <typename CharT>
+std::size_t QuotedTextCleaner<CharT>::CleanCountingWithPopcount(View chunk, CharT* out) {
+  return CleanLines<text_internal::LineFeedScanner<CharT, /*kPopcount=*/true>>(chunk, out);
+}
+#endif
+
+// Always inline, so that its copy in CleanCountingWithPopcount is compiled
+// for popcnt.
+template <typename CharT>
+template <typename LineFeedScanner>
+[[gnu::always_inline]] inline std::size_t QuotedTextCleaner<CharT>::CleanLines(View chunk,
+                                                                               CharT* out) {
   CharT* next = out;
-  text_internal::LineFeedScanner<CharT> feeds(chunk);
+  LineFeedScanner feeds(chunk);
   std::size_t at = 0;
   while (at < chunk.size()) {
     const std::size_t room = kLongestHeldLine - held_raw_.size();
@@ -399,8 +420,11 @@ void QuotedTextCleaner<CharT>::ContinueCutLine(const LineFacts& piece, View body
   previous_ = line;
 }
 
+// Always inline: with the two copies of CleanLines, GCC no longer inlines
+// it on its own, and a call for every line costs more than its work.
 template <typename CharT>
-inline void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body, CharT*& next) {
+[[gnu::always_inline]] inline void QuotedTextCleaner<CharT>::Hold(const LineFacts& line, View body,
+                                                                  CharT*& next) {
   if (!paragraph_.empty()) {
     const LineFacts& last = paragraph_.back().facts;
     const bool same_paragraph =

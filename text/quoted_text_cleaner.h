@@ -119,6 +119,14 @@ class QuotedTextCleaner {
   std::size_t Finish(CharT* out);
 
  private:
+  template <typename LineFeedScanner>
+  std::size_t CleanLines(View chunk, CharT* out);
+#if defined(__x86_64__)
+  // The same, counting with the popcnt instruction that baseline x86-64
+  // lacks: called only where the CPU has it.
+  __attribute__((target("popcnt"))) std::size_t CleanCountingWithPopcount(View chunk, CharT* out);
+#endif
+
   enum class Ending : unsigned char { kNone, kLf, kCrLf };
 
   // What the decisions about the breaks around a line need to know of it,
