@@ -1,15 +1,42 @@
 #include "testing/drag_offer.h"
 
 #include <QBuffer>
+#include <QDrag>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// The text of a program that hangs as the target asks for it.
+class StallingText : public QMimeData {
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType meta) const override {
+    if (!stopped_) {
+      stopped_ = true;
+      std::raise(SIGSTOP);
+    }
+    return QMimeData::retrieveData(type, meta);
+  }
+
+ private:
+  mutable bool stopped_ = false;
+};
+
+}  // namespace
 
 std::unique_ptr<QMimeData> DragOffer(const QStringList& args) {
-  auto offer = std::make_unique<QMimeData>();
   const QString kind = args.value(1);
-  if (kind == "text" || kind == "rich") {
+  std::unique_ptr<QMimeData> offer;
+  if (kind == "stalled-text") {
+    offer = std::make_unique<StallingText>();
+  } else {
+    offer = std::make_unique<QMimeData>();
+  }
+  if (kind == "text" || kind == "rich" || kind == "stalled-text") {
     QFile file(args.value(2));
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     const QByteArray bytes = file.readAll();
@@ -34,4 +61,12 @@ std::unique_ptr<QMimeData> DragOffer(const QStringList& args) {
     return nullptr;
   }
   return offer;
+}
+
+void TellWhenTargetTakes(QDrag& drag) {
+  QObject::connect(&drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+    if (action != Qt::CopyAction) return;
+    std::fprintf(stderr, "a target takes a copy\n");
+    std::fflush(stderr);
+  });
 }

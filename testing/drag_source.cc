@@ -13,7 +13,8 @@
 // Prints "ready" once its window is up, then how the drop ended, and ends:
 // "copy" when the target took it as a copy, "ignored" when it refused it, and
 // "unfinished" (exit code 1) when the target never said it was done with it.
-// X11 only.
+// On its standard error it says when a target comes to take a copy
+// (TellWhenTargetTakes). X11 only.
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -64,30 +64,6 @@ class FinishedWatch : public QAbstractNativeEventFilter {
   const std::function<void(bool)> on_finished_;
 };
 
-// The text of a program that hangs as the target asks for it.
-class StallingText : public QMimeData {
- protected:
-  QVariant retrieveData(const QString& type, QMetaType meta) const override {
-    if (!stopped_) {
-      stopped_ = true;
-      std::raise(SIGSTOP);
-    }
-    return QMimeData::retrieveData(type, meta);
-  }
-
- private:
-  mutable bool stopped_ = false;
-};
-
-std::unique_ptr<QMimeData> Offer(const QStringList& args) {
-  if (args.size() != 3 || args[1] != QLatin1String("stalled-text")) return DragOffer(args);
-  std::unique_ptr<QMimeData> text = DragOffer({args[0], QStringLiteral("text"), args[2]});
-  if (!text) return nullptr;
-  auto stalling = std::make_unique<StallingText>();
-  stalling->setText(text->text());
-  return stalling;
-}
-
 class DragSource : public QWidget {
  public:
   explicit DragSource(std::unique_ptr<QMimeData> offer) : offer_(std::move(offer)) {
@@ -106,6 +82,7 @@ class DragSource : public QWidget {
     if (!(event->buttons() & Qt::LeftButton) || !offer_) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(offer_.release());  // the drag owns it now
+    TellWhenTargetTakes(*drag);
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     dropped_ = true;
     if (copied_) {
@@ -137,7 +114,7 @@ class DragSource : public QWidget {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-  std::unique_ptr<QMimeData> offer = Offer(QApplication::arguments());
+  std::unique_ptr<QMimeData> offer = DragOffer(QApplication::arguments());
   if (!x11 || !offer) {
     std::fprintf(
         stderr, "usage: drag_source text FILE | stalled-text FILE | files PATH | image (on X11)\n");

@@ -6,9 +6,15 @@
 //   wayland_drag_source text FILE    the file's UTF-8 text
 //   wayland_drag_source files PATH   a file, as a file manager offers it (its URL and name)
 //   wayland_drag_source image        a small PNG picture, and nothing else
+//   wayland_drag_source stalled-text FILE
+//                                    the file's text, but the program stops
+//                                    itself (SIGSTOP) when first asked for it,
+//                                    until it is sent SIGCONT
 //
 // Prints "ready" once its window is up, then how the drop ended, and ends:
 // "copy" when the target took it as a copy, "ignored" when it refused it.
+// On its standard error it says when a target comes to take a copy
+// (TellWhenTargetTakes).
 // Wayland only (QT_QPA_PLATFORM=wayland).
 #include <QApplication>
 #include <QDrag>
@@ -41,6 +47,7 @@ class DragSource : public QWidget {
     if (event->button() != Qt::LeftButton || !offer_) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(offer_.release());  // the drag owns it now
+    TellWhenTargetTakes(*drag);
     // Qt's Wayland plugin returns only once the target has finished with the
     // data or the compositor has cancelled the drop, so the data is served
     // for as long as the target fetches it.
@@ -60,8 +67,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::unique_ptr<QMimeData> offer = DragOffer(QApplication::arguments());
   if (QGuiApplication::platformName() != QLatin1String("wayland") || !offer) {
-    std::fprintf(stderr,
-                 "usage: wayland_drag_source text FILE | files PATH | image (on Wayland)\n");
+    std::fprintf(
+        stderr,
+        "usage: wayland_drag_source text FILE | stalled-text FILE | files PATH | image (on "
+        "Wayland)\n");
     return 2;
   }
   DragSource window(std::move(offer));
