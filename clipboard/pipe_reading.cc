@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
 namespace pryzmol::clipboard {
 
@@ -32,6 +33,16 @@ std::optional<std::string> ReadToEnd(int fd, std::chrono::milliseconds patience,
   }
   close(fd);
   return content;
+}
+
+TextRead ReadTextToEnd(int fd, std::string_view form,
+                       std::chrono::steady_clock::time_point deadline) {
+  if (fd < 0) return {TextRead::Status::kNoAnswer, {}};
+  const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  std::optional<std::string> text = ReadToEnd(fd, patience, deadline);
+  if (!text) return {TextRead::Status::kNoAnswer, {}};
+  return {TextRead::Status::kText, AsUtf8(form, std::move(*text))};
 }
 
 }  // namespace pryzmol::clipboard

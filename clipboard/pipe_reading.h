@@ -6,6 +6,9 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "clipboard/text_forms.h"
 
 namespace pryzmol::clipboard {
 
@@ -14,6 +17,12 @@ namespace pryzmol::clipboard {
 // breaks. Closes `fd`.
 std::optional<std::string> ReadToEnd(int fd, std::chrono::milliseconds patience,
                                      std::chrono::steady_clock::time_point deadline);
+
+// The text that the writer of `fd` hands over in `form`, as UTF-8, however
+// slowly it writes until `deadline`; kNoAnswer when it is not done by then,
+// the pipe breaks or `fd` is no pipe (-1). Closes `fd`.
+TextRead ReadTextToEnd(int fd, std::string_view form,
+                       std::chrono::steady_clock::time_point deadline);
 
 }  // namespace pryzmol::clipboard
 

@@ -76,5 +76,57 @@ TEST(ReadToEnd, GivesNothingOnceTheDeadlinePassesThoughTheWriterStillDrips) {
   EXPECT_FALSE(writer.done());
 }
 
+// A drop's or a selection's text as it comes through the pipe: decoded by
+// its form, and nothing but "no answer" from a writer that is not done in
+// time, whatever it wrote before.
+struct TextCase {
+  const char* name;
+  std::vector<std::string> pieces;
+  const char* form;
+  bool closes;
+  TextRead::Status status;
+  std::string utf8;
+};
+
+class ReadTextToEndTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ReadTextToEndTest, DecodesWhatCameInTimeAndNothingElse) {
+  const TextCase& c = GetParam();
+  Writer writer(c.pieces, milliseconds(10), c.closes);
+  const TextRead read =
+      ReadTextToEnd(writer.reading_end(), c.form, Clock::now() + milliseconds(400));
+  EXPECT_EQ(read.status, c.status);
+  EXPECT_EQ(read.utf8, c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReadTextToEndTest,
+    testing::Values(TextCase{"Utf8PassesThrough",
+                             {"Zażółć ", "jaźń"},
+                             "text/plain;charset=utf-8",
+                             true,
+                             TextRead::Status::kText,
+                             "Zażółć jaźń"},
+                    TextCase{"Latin1BecomesUtf8",
+                             {"caf\xe9"},
+                             "STRING",
+                             true,
+                             TextRead::Status::kText,
+                             "caf\xc3\xa9"},
+                    TextCase{
+                        "EmptyIsAnEmptyText", {}, "text/plain", true, TextRead::Status::kText, ""},
+                    TextCase{"SilentWriterIsNoAnswer",
+                             {"a part"},
+                             "text/plain",
+                             false,
+                             TextRead::Status::kNoAnswer,
+                             ""}),
+    [](const testing::TestParamInfo<TextCase>& param) { return std::string(param.param.name); });
+
+TEST(ReadTextToEnd, NoPipeIsNoAnswer) {
+  const TextRead read = ReadTextToEnd(-1, "text/plain", Clock::now() + milliseconds(100));
+  EXPECT_EQ(read.status, TextRead::Status::kNoAnswer);
+}
+
 }  // namespace
 }  // namespace pryzmol::clipboard

@@ -62,28 +62,25 @@ class Reader {
     if (!offer || offered == offers_.end()) return {};
     const std::vector<std::string>& types = offered->second;
     if (std::find(types.begin(), types.end(), kUriListForm) != types.end()) {
-      const std::optional<std::string> uri_list = Fetch(offer, std::string(kUriListForm), deadline);
-      if (!uri_list) return {TextRead::Status::kNoAnswer, {}};
-      if (ListsLocalFiles(*uri_list)) return {};
+      const TextRead uri_list =
+          ReadTextToEnd(Receive(offer, std::string(kUriListForm)), kUriListForm, deadline);
+      if (uri_list.status != TextRead::Status::kText) return uri_list;
+      if (ListsLocalFiles(uri_list.utf8)) return {};
     }
     const std::optional<std::string> form = ChosenTextForm(types);
     if (!form) return {};
-    std::optional<std::string> text = Fetch(offer, *form, deadline);
-    if (!text) return {TextRead::Status::kNoAnswer, {}};
-    return {TextRead::Status::kText, AsUtf8(*form, std::move(*text))};
+    return ReadTextToEnd(Receive(offer, *form), *form, deadline);
   }
 
  private:
-  std::optional<std::string> Fetch(zwlr_data_control_offer_v1* offer, const std::string& type,
-                                   std::chrono::steady_clock::time_point deadline) {
+  // The reading end of the pipe the owner is asked to write `type` into, or -1.
+  int Receive(zwlr_data_control_offer_v1* offer, const std::string& type) {
     std::array<int, 2> pipe_ends{};
-    if (pipe2(pipe_ends.data(), O_CLOEXEC) != 0) return std::nullopt;
+    if (pipe2(pipe_ends.data(), O_CLOEXEC) != 0) return -1;
     zwlr_data_control_offer_v1_receive(offer, type.c_str(), pipe_ends[1]);
     wl_display_flush(display_);
     close(pipe_ends[1]);
-    const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return ReadToEnd(pipe_ends[0], patience, deadline);
+    return pipe_ends[0];
   }
 
   static Reader& Self(void* data) { return *static_cast<Reader*>(data); }

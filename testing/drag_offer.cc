@@ -30,12 +30,8 @@ class StallingText : public QMimeData {
 
 std::unique_ptr<QMimeData> DragOffer(const QStringList& args) {
   const QString kind = args.value(1);
-  std::unique_ptr<QMimeData> offer;
-  if (kind == "stalled-text") {
-    offer = std::make_unique<StallingText>();
-  } else {
-    offer = std::make_unique<QMimeData>();
-  }
+  auto offer =
+      kind == "stalled-text" ? std::make_unique<StallingText>() : std::make_unique<QMimeData>();
   if (kind == "text" || kind == "rich" || kind == "stalled-text") {
     QFile file(args.value(2));
     if (!file.open(QIODevice::ReadOnly)) return nullptr;

@@ -8,8 +8,8 @@
 //   wayland_drag_source image        a small PNG picture, and nothing else
 //   wayland_drag_source stalled-text FILE
 //                                    the file's text, but the program stops
-//                                    itself (SIGSTOP) when first asked for it,
-//                                    until it is sent SIGCONT
+//                                    itself (SIGSTOP) when first asked for
+//                                    it, until it is sent SIGCONT
 //
 // Prints "ready" once its window is up, then how the drop ended, and ends:
 // "copy" when the target took it as a copy, "ignored" when it refused it.
@@ -67,10 +67,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::unique_ptr<QMimeData> offer = DragOffer(QApplication::arguments());
   if (QGuiApplication::platformName() != QLatin1String("wayland") || !offer) {
-    std::fprintf(
-        stderr,
-        "usage: wayland_drag_source text FILE | stalled-text FILE | files PATH | image (on "
-        "Wayland)\n");
+    std::fprintf(stderr,
+                 "usage: wayland_drag_source text FILE | stalled-text FILE | files PATH | image "
+                 "(on Wayland)\n");
     return 2;
   }
   DragSource window(std::move(offer));

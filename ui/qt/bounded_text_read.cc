@@ -10,7 +10,12 @@
 #include "ui/qt/x11_drop_time.h"
 #endif
 #ifdef PW_HAVE_WAYLAND_TEXT_READER
+#include <QMimeData>
+#include <string>
+#include <vector>
+
 #include "clipboard/wayland_text_reader.h"
+#include "ui/qt/wayland_drop_offer.h"
 #endif
 
 namespace pryzmol::ui::qt {
@@ -44,9 +49,17 @@ BoundedTextRead X11Read(TextSource source) {
 #endif
 
 #ifdef PW_HAVE_WAYLAND_TEXT_READER
-BoundedTextRead WaylandRead(TextSource source) {
+// The forms as the drop's source listed them; Qt asks nobody for them.
+std::vector<std::string> OfferedForms(const QMimeData* offer) {
+  std::vector<std::string> forms;
+  if (!offer) return forms;
+  for (const QString& form : offer->formats()) forms.push_back(form.toStdString());
+  return forms;
+}
+
+BoundedTextRead WaylandRead(TextSource source, const QMimeData* offer) {
   // A drop's data comes only through the offer Qt holds.
-  if (source == TextSource::kDrop) return {};
+  if (source == TextSource::kDrop) return wayland::DropTextRead(OfferedForms(offer));
   const auto selection = source == TextSource::kClipboard
                              ? clipboard::wayland::Selection::kClipboard
                              : clipboard::wayland::Selection::kPrimary;
@@ -79,14 +92,15 @@ bool OnWayland() {
 
 }  // namespace
 
-BoundedTextRead BoundedTextReadOf(TextSource source) {
+BoundedTextRead BoundedTextReadOf(TextSource source, const QMimeData* offer) {
 #ifdef PW_HAVE_X11_TEXT_READER
   if (OnX11()) return X11Read(source);
 #endif
 #ifdef PW_HAVE_WAYLAND_TEXT_READER
-  if (OnWayland()) return WaylandRead(source);
+  if (OnWayland()) return WaylandRead(source, offer);
 #endif
   static_cast<void>(source);
+  static_cast<void>(offer);
   return {};
 }
 

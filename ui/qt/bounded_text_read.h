@@ -10,6 +10,8 @@
 
 #include "clipboard/text_forms.h"
 
+class QMimeData;
+
 namespace pryzmol::ui::qt {
 
 // Where another program's text comes from.
@@ -23,8 +25,9 @@ using BoundedTextRead = std::function<std::optional<clipboard::TextRead>(
     std::chrono::steady_clock::time_point deadline)>;
 
 // Call on the window's thread as the text is asked for: a drop is read as of
-// the latest drop. Empty where no such read is built for the platform.
-BoundedTextRead BoundedTextReadOf(TextSource source);
+// the latest drop, from `offer`, the data Qt hands over with it. Empty where
+// no such read is built for the platform.
+BoundedTextRead BoundedTextReadOf(TextSource source, const QMimeData* offer);
 
 // Whether `source` may hold text, as far as is known without asking its
 // owner: on X11 only the owner knows its formats, and a stalled one would

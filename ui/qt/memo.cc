@@ -20,6 +20,9 @@
 
 #include "ui/qt/mime_text.h"
 #include "ui/qt/off_thread_wait.h"
+#ifdef PW_HAVE_WAYLAND_TEXT_READER
+#include "ui/qt/wayland_drop_offer.h"
+#endif
 #ifdef PW_HAVE_X11_TEXT_READER
 #include "ui/qt/x11_drop_time.h"
 #endif
@@ -122,7 +125,7 @@ bool Memo::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 std::optional<QString> Memo::awaitOtherProgramsText(TextSource source, const QMimeData* offer) {
-  BoundedTextRead read = BoundedTextReadOf(source);
+  BoundedTextRead read = BoundedTextReadOf(source, offer);
   if (!read) return PlainTextOf(offer);
   waiting_for_text_ = true;
   const QCursor pointer = viewport()->cursor();
@@ -162,9 +165,19 @@ void Memo::insertFromMimeData(const QMimeData* source) {
   inserted_ = true;
 }
 
+// A drop that takes nothing is refused, so that its source keeps what it
+// offered.
+void Memo::refuseDrop(QDropEvent* event) {
+  event->ignore();
+#ifdef PW_HAVE_WAYLAND_TEXT_READER
+  // Qt would tell a Wayland source that the drop was done all the same.
+  wayland::RefuseDrop();
+#endif
+}
+
 void Memo::dropEvent(QDropEvent* event) {
   if (waiting_for_text_) {
-    event->ignore();
+    refuseDrop(event);
     return;
   }
   if (canInsertFromMimeData(event->mimeData())) undo_bound_.beforePassageEdit();
@@ -178,7 +191,7 @@ void Memo::dropEvent(QDropEvent* event) {
   // and tells the other program that nothing was taken.
   if (drop_from_elsewhere_ && !inserted_) {
     setTextCursor(before);
-    event->ignore();
+    refuseDrop(event);
   }
   drop_from_elsewhere_ = false;
 }

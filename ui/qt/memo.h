@@ -71,6 +71,7 @@ class Memo : public QPlainTextEdit {
   std::optional<TextSource> otherProgramsSource(const QMimeData* source) const;
   // The text, or nothing when there is none or the bound passed first.
   std::optional<QString> awaitOtherProgramsText(TextSource source, const QMimeData* offer);
+  void refuseDrop(QDropEvent* event);
   bool holdsInput() const;
   // Whether `event` was put off or turned away.
   bool heldBack(QEvent* event);

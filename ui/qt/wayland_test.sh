@@ -7,7 +7,7 @@
 # Shift+Insert, the context menu by the Menu key and by the right button, the
 # middle click with the primary selection), each from an empty clipboard and
 # from one with text; drops of a text, a file and a picture from another
-# native client; and the close box.
+# native client, and of a text from one that hangs; and the close box.
 #
 # Usage: wayland_test.sh PROGRAM APP_ID DRAG_SOURCE
 set -euo pipefail
@@ -19,7 +19,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/wayland-session.sh"
 work=$(mktemp -d)
 cleanup() {
-  for pid in ${clipboard:-} ${primary:-} ${source_pid:-} ${app:-} ${keyboard:-} ${pointer:-}; do kill "$pid" 2>/dev/null || true; done
+  # A stopped process ends only once it goes on.
+  for pid in ${clipboard:-} ${primary:-} ${source_pid:-} ${app:-} ${keyboard:-} ${pointer:-}; do
+    if kill "$pid" 2>/dev/null; then kill -CONT "$pid" 2>/dev/null || true; fi
+  done
   wayland_session_stop
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -316,16 +319,18 @@ drag() {
   swaycmd seat - cursor release button1
 }
 
-printf XY >"$work/xy"
-wayland_session_own "$work/xy"
-for entry in "${drop_cases[@]}"; do
-  IFS='|' read -r name offer expected outcome <<<"$entry"
+# drop_from NAME OFFER...: another native client drags what it is told onto
+# the text box, right of the first line's end, with "abcd" in the box and the
+# caret at its start. The client's events go to its log (libwayland's), where
+# the end of the drag shows as the compositor told it.
+drop_from() {
+  local name=$1
+  shift
   keys ctrl+a a b c d ctrl+Home
   sleep 0.3
   # Nothing the text box may hold, so that a copy that never came shows.
   offer clipboard ZZ
-  # shellcheck disable=SC2086 # the offer is words
-  "${session[@]}" QT_QPA_PLATFORM=wayland "$drag_source" ${offer/FILE/$work/xy} >"$work/drag.out" 2>"$work/drag.err" &
+  "${session[@]}" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$drag_source" "$@" >"$work/drag.out" 2>"$work/drag.err" &
   source_pid=$!
   source_window=
   for _ in $(seq 100); do
@@ -333,17 +338,29 @@ for entry in "${drop_cases[@]}"; do
     [[ -n $source_window ]] && grep -qx ready "$work/drag.out" && break
     sleep 0.1
   done
-  [[ -n $source_window ]] || fail "$name: the drag source has no window ($(cat "$work/drag.err"))"
+  [[ -n $source_window ]] || fail "$name: the drag source has no window ($(tail -5 "$work/drag.err"))"
   # Apart from the program's window, wherever the compositor put it.
   swaycmd '[title="^drag source$"]' move position 0 0
   read -r source_x source_y < <(window_at "drag source")
   read -r x y < <(window_at 'Pryzmol "Wertal"')
   drag $((source_x + 60)) $((source_y + 60)) $((x + after_first_line[0])) $((y + after_first_line[1]))
-  timeout 10 tail --pid="$source_pid" -f /dev/null || fail "$name: the drag did not end"
-  wait "$source_pid" || fail "$name: the drag source failed ($(cat "$work/drag.err"))"
+}
+# drag_ended NAME: the drag source has ended, and the program's window has the focus again.
+drag_ended() {
+  timeout 10 tail --pid="$source_pid" -f /dev/null || fail "$1: the drag did not end"
+  wait "$source_pid" || fail "$1: the drag source failed ($(grep -v '^\[' "$work/drag.err" | tail -5))"
   source_pid=
   # Its window gone, the compositor gives the focus back to the program's.
-  wait_for_windows "${main_window/(focused|-)/focused}" || fail "$name: the program's window lost the focus"
+  wait_for_windows "${main_window/(focused|-)/focused}" || fail "$1: the program's window lost the focus"
+}
+
+printf XY >"$work/xy"
+wayland_session_own "$work/xy"
+for entry in "${drop_cases[@]}"; do
+  IFS='|' read -r name offer expected outcome <<<"$entry"
+  # shellcheck disable=SC2086 # the offer is words
+  drop_from "$name" ${offer/FILE/$work/xy}
+  drag_ended "$name"
   read_box "$name" ZZ
   [[ $box == "$expected" ]] || fail "$name: the drop left '$box', not '$expected'"
   [[ $(grep -vx ready "$work/drag.out") == "$outcome" ]] ||
@@ -357,6 +374,80 @@ for entry in "${drop_cases[@]}"; do
   fi
   echo "ok: a drop of $name: the program lives and the text box holds '$expected' ($outcome)"
 done
+
+# ---- A drop from a program that hangs ---------------------------------------
+
+# The drag source stops itself (SIGSTOP) as it is asked for its text. While
+# the drop waits, the About box opens within a second of the time it takes
+# with nothing waiting; the drop is given up within the program's 3 s bound
+# (and the time a copy takes to show) with the text box as it was, and the
+# source is told that the drag was cancelled. Once the source goes on, the
+# next drop and the next paste work.
+# about_after WHAT: Alt+O, until the About box has the focus, then Enter;
+# how long it took to come in $about_ms.
+about_after() {
+  local asked about=
+  asked=$(now_ms)
+  keys alt+o
+  for _ in $(seq 200); do
+    # The hung source's window may be there too.
+    about=$(windows | grep -P "^\Q$app_id\E\tPryzmol Wertal\t.*\tfocused\t" || true)
+    [[ -n $about ]] && break
+    sleep 0.05
+  done
+  [[ -n $about ]] || fail "$1: no About box"
+  about_ms=$(($(now_ms) - asked))
+  key Return
+}
+keys ctrl+a a b c d
+about_after "nothing waiting"
+about_alone_ms=$about_ms
+offer clipboard ZZ
+asked=$(now_ms)
+read_box "a copy with nothing waiting" ZZ
+copy_alone_ms=$(($(now_ms) - asked))
+
+drop_from "a hung drop" stalled-text "$work/xy"
+stopped() { [[ $(ps -o stat= "$source_pid") == T* ]]; }
+for _ in $(seq 100); do stopped && break; sleep 0.1; done
+stopped || fail "a hung drop: the drag source was never asked for its text"
+asked=$(now_ms)
+# The drag began with a press in the source's window, which took the focus.
+swaycmd "[app_id=\"$app_id\" title=\"^Pryzmol .Wertal.\$\"] focus"
+about_after "a hung drop"
+((about_ms <= 1000 + about_alone_ms)) ||
+  fail "a hung drop: the About box took $about_ms ms to open ($about_alone_ms ms with nothing waiting)"
+read_box "a hung drop" ZZ
+given_up_ms=$(($(now_ms) - asked))
+[[ $box == abcd ]] || fail "a hung drop left '$box'"
+((given_up_ms <= 3000 + 500 + copy_alone_ms)) ||
+  fail "a hung drop was given up after $given_up_ms ms (a copy shows after $copy_alone_ms ms)"
+# Awaited to the bound, from a little before the source was seen to stop: so
+# the About box came while the drop waited, not after a read on the window's
+# thread had given up.
+((given_up_ms >= 2000)) || fail "a hung drop was given up after $given_up_ms ms, before the bound"
+kill -CONT "$source_pid"
+drag_ended "a hung drop"
+grep -Eq '^\[[0-9. ]+\] wl_data_source@[0-9]+\.cancelled\(\)' "$work/drag.err" ||
+  fail "a hung drop: the drag source was not told that the drag was cancelled"
+if grep -Eq 'wl_data_source@[0-9]+\.dnd_finished\(\)' "$work/drag.err"; then
+  fail "a hung drop: the drag source was told that the drop was done"
+fi
+drop_from "the drop after a hung one" text "$work/xy"
+drag_ended "the drop after a hung one"
+read_box "the drop after a hung one" ZZ
+[[ $box == abcdXY ]] || fail "the drop after a hung one left '$box'"
+grep -Eq '^\[[0-9. ]+\] wl_data_source@[0-9]+\.dnd_finished\(\)' "$work/drag.err" ||
+  fail "the drop after a hung one: the drag source was not told that the drop was done"
+keys ctrl+End
+sleep 0.3
+offer clipboard Nowe
+keys alt+w
+read_box "the paste after a hung drop" Nowe
+[[ $box == abcdXYNowe ]] || fail "the paste after a hung drop left '$box'"
+echo "ok: a drop from a hung program: About after $about_ms ms ($about_alone_ms ms with nothing" \
+  "waiting), given up after $given_up_ms ms (a copy shows after $copy_alone_ms ms) with the text" \
+  "box as it was, the source told it was cancelled; the next drop and paste work"
 
 press ctrl a
 key BackSpace
