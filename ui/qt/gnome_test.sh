@@ -5,9 +5,9 @@
 # Mutter's remote-desktop API, the windows are seen through GNOME Shell's
 # introspection; wl-clipboard plays the other Wayland program and xclip the
 # X11 one. On each: paste, Format and copy, read by both; Ctrl+V and
-# Shift+Insert; the copied text after Exit, for both. Natively: an owner that stops answering holds
-# neither the window (About opens at once) nor the paste (given up within
-# the program's 3 s bound), and the paste after it comes back works.
+# Shift+Insert; the copied text after Exit, for both; then every other way
+# in, with owners that answer and with stopped ones (testing/every_way_in.sh),
+# the pointer being the remote-desktop session's too.
 #
 # Usage: gnome_test.sh PROGRAM APP_ID WAYLAND_DRAG_SOURCE X11_DRAG_SOURCE
 set -euo pipefail
@@ -144,236 +144,41 @@ done
 
 # ---- Every way in, and owners that stop answering ------------------------
 
-# On each platform: the context menu (by the Menu key and by the right
-# button), the middle click with the primary selection and drops from
-# another program of that platform, from owners that answer; then each way
-# in from an owner that stops: the window stays answering (the About box
-# opens within a second of its time with nothing waiting), the paste is
-# given up within the program's 3 s bound with the text box as it was, and
-# once the owner comes back the next paste takes its text. The pointer is
-# the remote-desktop session's; the drops land in the text box's middle,
-# below its one line, and the middle click too: text put at the caret
-# instead, at the start, shows.
-source "$here/testing/everyday_clipboard_cases.sh"
-# way | what the selection it takes holds | the text box afterwards
-other_ways_cases=(
-  "menu-key|XY|XYabcd"
-  "right-button|XY|XYabcd"
-  "middle-button|XY|abcdXY"
-)
-
-# the primary selection's text once it is TEXT, or a failure after SECONDS
-wait_for_primary() {
-  local until=$(($(now_ms) + $2 * 1000))
-  while [[ $(x11_read primary) != "$1" ]]; do
-    (($(now_ms) < until)) || fail "$3: the text box holds '$(x11_read primary)', not '$1'"
-    kill -0 "$app" 2>/dev/null || fail "$3: the program has died"
-    sleep 0.05
-  done
+# The remote-desktop session's pointer, and the hands' look at the screen.
+keys() { gnome_keys "$@" || fail "keys $*: the session's hands failed"; }
+type_text() { gnome_type "$1" || fail "typing $1: the session's hands failed"; }
+click() { gnome_click "$@"; }
+carry() { gnome_drag "$@"; }
+let_go() { gnome_hands_say "release left"; }
+screen_digest() { gnome_look "$@"; }
+# GNOME Shell gives a new window the focus: it is found as the focused one.
+window_geometry() {
+  local at size
+  wait_for_window "$1${tab}[^${tab}]*${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+" || return 1
+  at=$(gnome_focused_window_at) || return 1
+  size=$(gnome_windows | grep -E "^$1${tab}" | grep -E "${tab}focused${tab}" | cut -f5)
+  echo "$at ${size%x*} ${size#*x}"
 }
-# open_about: Alt+O, until the About box is up; how long it took in $about_ms.
-open_about() {
-  local asked
-  asked=$(now_ms)
-  gnome_keys alt+o
-  wait_for_window "$about_window" || fail "$1: no About box"
-  about_ms=$(($(now_ms) - asked))
+selection_text() { x11_read "$@"; }
+primary_from_other() {
+  printf '%s' "$1" | timeout 5 "${session[@]}" xclip -selection primary -i
+  wait_for_selection "$1" primary "xclip's primary selection"
 }
-close_about() {
-  gnome_keys Return
-  wait_for_window "$main_window" || fail "Enter did not close the About box"
-}
-# "abcd" in the text box, the caret at its start.
-box_abcd() {
-  gnome_keys ctrl+a BackSpace
-  gnome_type abcd
-  gnome_keys ctrl+Home
-}
-# menu_by KEYS|CLICK...: the context menu opened, and open: keys given before
-# Qt shows it would reach the text box. It crosses a line of the screen just
-# below the text box's middle, whether it opens at the caret or at the
-# pointer there (the line, below the caret's, does not blink).
-menu_by() {
-  local before _
-  before=$(gnome_look "${menu_probe[@]}") || fail "the screen cannot be seen"
-  "$@" || fail "$*: the session's hands failed"
-  for _ in $(seq 200); do
-    [[ $(gnome_look "${menu_probe[@]}") != "$before" ]] && return 0
-    sleep 0.05
-  done
-  fail "$*: no context menu"
-}
-# paste_by WAY: the text comes in that way. Qt's menu is in Polish:
-# "&Wklej".
-paste_by() {
-  case $1 in
-    menu-key) menu_by gnome_keys Menu && gnome_keys w ;;
-    right-button) menu_by gnome_click right "${box_middle[@]}" && gnome_keys w ;;
-    middle-button) gnome_click middle "${box_middle[@]}" ;;
-    *) gnome_keys "$1" ;;
-  esac || fail "$1: the session's hands failed"
-}
-# drop_from KIND: another program of the platform drags its offer (KIND and
-# FILE, drag_offer.h) from its window to the text box's middle.
-drop_from() {
-  local source_at
-  "${session[@]}" QT_QPA_PLATFORM=$platform "$work/$(basename "$drag_source")" "$1" "$work/xy" \
-    >"$work/drag.out" 2>"$work/drag.err" &
-  source_pid=$!
-  wait_for_window "drag source${tab}[^${tab}]*${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+" ||
-    fail "$1: the drag source has no window ($(cat "$work/drag.err"))"
-  for _ in $(seq 100); do grep -qx ready "$work/drag.out" && break; sleep 0.05; done
-  source_at=$(gnome_focused_window_at) || fail "$1: the drag source's window is not on the screen"
-  read -r source_x source_y <<<"$source_at"
-  gnome_drag $((source_x + 50)) $((source_y + 70)) "${box_middle[@]}" || fail "$1: no drag"
-  # A text is let go once the program says it takes it (a drop before its
-  # answer would be refused); anything else once it has been carried there.
-  if [[ $1 == *text ]]; then
-    for _ in $(seq 200); do grep -q 'a target takes a copy' "$work/drag.err" && break; sleep 0.05; done
-    grep -q 'a target takes a copy' "$work/drag.err" || fail "$1: the program never took the drag"
-  fi
-  gnome_hands_say "release left" || fail "$1: the button was not let go"
-}
-# source_ended [OUTCOME]: the drag source has ended (having heard OUTCOME);
-# what it heard in $heard.
-source_ended() {
-  timeout 10 tail --pid="$source_pid" -f /dev/null || fail "the drag did not end"
-  wait "$source_pid" || true
-  source_pid=
-  heard=$(grep -vx ready "$work/drag.out" || true)
-  [[ -z ${1:-} || $heard == "$1" ]] || fail "the drag source saw the drop end '$heard', not '$1'"
-}
+wait_for_main_window() { wait_for_window "$main_window" || fail "$1"; }
+wait_for_about_box() { wait_for_window "$about_window" || fail "$1: no About box"; }
+# Mutter's title bar, or Qt's own natively.
+frame_depth=12
+source "$here/testing/every_way_in.sh"
 
 for platform in wayland xcb; do
-  kind=wayland class=$app_id drag_source=${drag_sources[0]}
-  [[ $platform == xcb ]] && kind=x11 class="[^${tab}]*" drag_source=${drag_sources[1]}
+  kind=wayland class=$app_id drag_source=$work/$(basename "${drag_sources[0]}")
+  [[ $platform == xcb ]] && kind=x11 class="[^${tab}]*" drag_source=$work/$(basename "${drag_sources[1]}")
   main_window="Pryzmol \"Wertal\"${tab}$class${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+"
   about_window="Pryzmol Wertal${tab}[^${tab}]*${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+"
   "${session[@]}" QT_QPA_PLATFORM=$platform "$work/pryzmol-wertal" >"$work/program.log" 2>&1 &
   app=$!
   wait_for_window "$main_window" || fail "$platform: the window did not appear focused"
-  window_at=$(gnome_focused_window_at) || fail "$platform: the window is not on the screen"
-  read -r window_x window_y <<<"$window_at"
-  size=$(gnome_windows | grep -Ex "$main_window" | cut -f5)
-  # The window's middle is its text box's.
-  box_middle=($((window_x + ${size%x*} / 2)) $((window_y + ${size#*x} / 2)))
-  menu_probe=("$window_x" $((box_middle[1] + 10)) $((${size%x*} + 100)) 1)
-  # Its caption, where a click gives the window the focus and nothing else.
-  caption=($((window_x + ${size%x*} / 2)) $((window_y + 12)))
-
-  for entry in "${other_ways_cases[@]}"; do
-    IFS='|' read -r way offered expected <<<"$entry"
-    box_abcd
-    if [[ $way == middle-button ]]; then offer ZZ && offer "$offered" primary; else offer "$offered"; fi
-    paste_by "$way"
-    gnome_keys alt+d
-    wait_for_clipboard "$expected" "$platform: $way"
-    echo "ok: $platform: $way takes the text in"
-  done
-  for entry in "${drop_cases[@]}"; do
-    IFS='|' read -r name what expected outcome <<<"$entry"
-    box_abcd
-    offer ZZ
-    drop_from "${what% FILE}"
-    source_ended "$outcome"
-    wait_for_window "$main_window" || fail "$platform: a drop of $name: the window lost the focus"
-    gnome_keys alt+d
-    wait_for_clipboard "$expected" "$platform: a drop of $name"
-    echo "ok: $platform: a drop of $name leaves '$expected' ($outcome)"
-  done
-
-  # How long this machine takes to show a key's effect, and the About box
-  # with nothing waiting: the bounds below are the program's own on top.
-  box_abcd
-  seen_after=$(now_ms)
-  gnome_keys ctrl+a
-  wait_for_primary abcd 10 "$platform: typing"
-  seen_after=$(($(now_ms) - seen_after))
-  open_about "$platform: nothing waiting"
-  close_about
-  about_alone_ms=$about_ms
-
-  # The text box is watched through the selection that the way in does not
-  # take: Ctrl+A makes the program the primary selection's owner with the
-  # whole text, Alt+D the clipboard's; either, given while the paste waits,
-  # is carried out after it.
-  for way in alt+w menu-key right-button middle-button drop; do
-    box_abcd
-    case $way in
-      middle-button | drop)
-        watch=(alt+d) watched=clipboard
-        offer ZZ
-        ;;
-      *)
-        watch=(ctrl+a) watched=primary
-        # Another program's selection meanwhile, so that only a new Ctrl+A shows.
-        printf ZZ | timeout 5 "${session[@]}" xclip -selection primary -i
-        wait_for_primary ZZ 10 "$platform: xclip's primary selection"
-        ;;
-    esac
-    case $way in
-      drop)
-        drop_from stalled-text
-        for _ in $(seq 200); do [[ $(ps -o stat= "$source_pid") == T* ]] && break; sleep 0.05; done
-        [[ $(ps -o stat= "$source_pid") == T* ]] || fail "$platform: the drag source was never asked for its text"
-        asked=$(now_ms)
-        # The drag source's window, stopped, keeps the focus it took.
-        gnome_click left "${caption[@]}" || fail "$platform: no click on the caption"
-        wait_for_window "$main_window" || fail "$platform: the window did not take the focus back"
-        ;;
-      middle-button)
-        offer XY primary
-        stopped=$primary_owner
-        ;;
-      *)
-        offer XY
-        stopped=$owner
-        ;;
-    esac
-    if [[ $way != drop ]]; then
-      kill -STOP "$stopped"
-      asked=$(now_ms)
-      paste_by "$way"
-    fi
-    open_about "$platform: $way while the text is waited for"
-    ((about_ms <= 1000 + about_alone_ms)) ||
-      fail "$platform: $way: the About box took $about_ms ms to open while the text was waited for ($about_alone_ms ms alone)"
-    close_about
-    gnome_keys "${watch[@]}"
-    if [[ $watched == primary ]]; then
-      wait_for_primary abcd 10 "$platform: $way with the owner stopped"
-    else
-      wait_for_clipboard abcd "$platform: $way with the owner stopped"
-    fi
-    ended_ms=$(($(now_ms) - asked))
-    ((ended_ms <= 3500 + seen_after)) ||
-      fail "$platform: $way: given up after $ended_ms ms (a key shows after $seen_after ms)"
-
-    # The same owner goes on, and its text comes in (for a drop: the
-    # stopped program hears the drop refused, and the next drop's text).
-    if [[ $way == drop ]]; then
-      # What it then hears is the compositor's word: Mutter tells a native
-      # source of a drop given up that it was taken.
-      kill -CONT "$source_pid"
-      source_ended
-      echo "ok: $platform: the stopped drag source went on and heard '$heard'"
-      box_abcd
-      offer ZZ
-      drop_from text
-      source_ended copy
-      wait_for_window "$main_window" || fail "$platform: the next drop: the window lost the focus"
-      gnome_keys alt+d
-      wait_for_clipboard abcdXY "$platform: the next drop"
-    else
-      kill -CONT "$stopped"
-      gnome_keys End
-      paste_by "$way"
-      gnome_keys alt+d
-      wait_for_clipboard abcdXY "$platform: $way once the owner came back"
-    fi
-    echo "ok: $platform: $way from a stopped owner: About after $about_ms ms ($about_alone_ms ms alone)," \
-      "given up after $ended_ms ms (a key shows after $seen_after ms); once it goes on, its text comes in"
-  done
+  every_way_in "$platform" "$drag_source"
   gnome_keys alt+k
   ended_with_zero "$platform: Koniec"
 done
