@@ -37,6 +37,10 @@
 #   fail MESSAGE, now_ms
 #   frame_depth                how far below the window's top a click lands on
 #                              its frame (a caption), above the text box
+#   drag_left_hanging          the platform (if any) on which a drag source,
+#                              stopped as its drop was read and gone on after
+#                              the program gave up, is never told that the drag
+#                              ended: it is then ended by the test
 # and session, work and app as its other cases use them.
 
 source "$(dirname "${BASH_SOURCE[0]}")/everyday_clipboard_cases.sh"
@@ -76,26 +80,37 @@ box_abcd() {
   type_text abcd
   keys ctrl+Home
 }
-# menu_by COMMAND...: the context menu opened, and open: keys given before
-# Qt shows it would reach the text box. It crosses a line of the screen just
-# below the text box's middle, whether it opens at the caret or at the
-# pointer there (the line, below the caret's, does not blink).
-menu_by() {
+# paste_from_menu COMMAND...: the context menu opened, and its "Wklej"
+# chosen (Qt's menu is in Polish: "&Wklej"). Keys given before Qt shows it
+# would reach the text box, and keys given before it has gone, the menu. It
+# crosses a line of the screen just below the text box's middle, whether it
+# opens at the caret or at the pointer there; that line (below the caret's,
+# so it does not blink) is as it was once the menu has gone.
+paste_from_menu() {
   local before _
   before=$(screen_digest "${menu_probe[@]}") || fail "the screen cannot be seen"
   "$@" || fail "$*: failed"
   for _ in $(seq 200); do
-    [[ $(screen_digest "${menu_probe[@]}") != "$before" ]] && return 0
+    [[ $(screen_digest "${menu_probe[@]}") != "$before" ]] && break
     sleep 0.05
   done
-  fail "$*: no context menu"
+  [[ $(screen_digest "${menu_probe[@]}") != "$before" ]] || fail "$*: no context menu"
+  keys w
+  for _ in $(seq 200); do
+    [[ $(screen_digest "${menu_probe[@]}") == "$before" ]] && break
+    sleep 0.05
+  done
+  [[ $(screen_digest "${menu_probe[@]}") == "$before" ]] || fail "$*: the context menu stayed"
+  # KWin hands the keyboard back from a closed menu only with the next key,
+  # which the window then misses (an Alt+D arrives as "d"): a lone Shift is
+  # that key.
+  keys shift
 }
-# paste_by WAY: the text comes in that way. Qt's menu is in Polish:
-# "&Wklej".
+# paste_by WAY: the text comes in that way.
 paste_by() {
   case $1 in
-    menu-key) menu_by keys Menu && keys w ;;
-    right-button) menu_by click right "${box_middle[@]}" && keys w ;;
+    menu-key) paste_from_menu keys Menu ;;
+    right-button) paste_from_menu click right "${box_middle[@]}" ;;
     middle-button) click middle "${box_middle[@]}" ;;
     *) keys "$1" ;;
   esac || fail "$1: failed"
@@ -122,7 +137,8 @@ drop_from() {
 # source_ended [OUTCOME]: the drag source has ended (having heard OUTCOME);
 # what it heard in $heard.
 source_ended() {
-  timeout 10 tail --pid="$source_pid" -f /dev/null || fail "the drag did not end"
+  timeout 10 tail --pid="$source_pid" -f /dev/null ||
+    fail "the drag did not end (the drag source: $(ps -o stat= "$source_pid"), '$(cat "$work/drag.out" "$work/drag.err" | tr '\n' ' ')')"
   wait "$source_pid" || true
   source_pid=
   heard=$(grep -vx ready "$work/drag.out" || true)
@@ -131,7 +147,7 @@ source_ended() {
 
 every_way_in() {
   local platform=$1 drag_source=$2 geometry window_x window_y width height entry way offered expected
-  local name what outcome seen_after about_alone_ms watch watched stopped asked ended_ms
+  local name what outcome seen_after about_alone_ms watch watched stopped asked ended_ms stopped_heard
   geometry=$(window_geometry 'Pryzmol "Wertal"') || fail "$platform: the window is not on the screen"
   read -r window_x window_y width height <<<"$geometry"
   # The window's middle is its text box's.
@@ -175,6 +191,7 @@ every_way_in() {
   # whole text, Alt+D the clipboard's; either, given while the paste waits,
   # is carried out after it.
   for way in alt+w menu-key right-button middle-button drop; do
+    stopped_heard=
     box_abcd
     case $way in
       middle-button | drop)
@@ -225,10 +242,17 @@ every_way_in() {
     # The same owner goes on, and its text comes in; a drag source stopped
     # in its drop goes on and ends, and the next drop comes in. What that
     # source then hears is the compositor's word (Mutter tells a native one
-    # that its drop was taken).
+    # that its drop was taken, KWin tells a native one nothing).
     if [[ $way == drop ]]; then
       kill -CONT "$source_pid"
-      source_ended
+      if [[ $platform == "${drag_left_hanging:-}" ]]; then
+        kill "$source_pid"
+        wait "$source_pid" 2>/dev/null || true
+        source_pid= stopped_heard="nothing: its drag never ended"
+      else
+        source_ended
+        stopped_heard=$heard
+      fi
       box_abcd
       offer ZZ
       drop_from text
@@ -243,7 +267,6 @@ every_way_in() {
     wait_for_selection abcdXY clipboard "$platform: $way once the owner went on"
     echo "ok: $platform: $way from a stopped owner: About after $about_ms ms ($about_alone_ms ms alone)," \
       "given up after $ended_ms ms (a key shows after $seen_after ms); then the next comes in" \
-      "${heard:+(the stopped drag source heard '$heard')}"
-    heard=
+      "${stopped_heard:+(the stopped drag source heard $stopped_heard)}"
   done
 }
