@@ -130,9 +130,12 @@ gnome_look() { gnome_hands_ask "look $*"; }
 # gnome_windows: the windows, a line each: title, WM class (a Wayland app
 # id), wayland|x11, focused|-, WIDTHxHEIGHT, tab-separated, sorted.
 gnome_windows() {
-  local line
+  local line lines=''
   printf 'windows\n' >&"$gnome_hands_in"
-  while IFS= read -r -t 20 line <&"$gnome_hands_out" && [[ -n $line ]]; do printf '%s\n' "$line"; done
+  # Read to the end before anything goes out: a reader that stops early (grep
+  # -q) must not leave the rest of the answer to the next command.
+  while IFS= read -r -t 20 line <&"$gnome_hands_out" && [[ -n $line ]]; do lines+=$line$'\n'; done
+  printf '%s' "$lines"
 }
 
 # gnome_session_own FILE...: gives the session's user the files (as root).

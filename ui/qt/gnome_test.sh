@@ -149,7 +149,8 @@ keys() { gnome_keys "$@" || fail "keys $*: the session's hands failed"; }
 type_text() { gnome_type "$1" || fail "typing $1: the session's hands failed"; }
 click() { gnome_click "$@"; }
 carry() { gnome_drag "$@"; }
-let_go() { gnome_hands_say "release left"; }
+hold() { gnome_hands_say "pointer $2 $3" && gnome_hands_say "press $1"; }
+let_go() { gnome_hands_say "release ${1:-left}"; }
 screen_digest() { gnome_look "$@"; }
 # GNOME Shell gives a new window the focus: it is found as the focused one.
 window_geometry() {

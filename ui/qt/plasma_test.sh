@@ -187,7 +187,8 @@ carry() {
   keys press left
   for step in 1 2 3 4; do keys pointer $(($1 + ($3 - $1) * step / 4)) $(($2 + ($4 - $2) * step / 4)); done
 }
-let_go() { keys release left; }
+hold() { keys pointer "$2" "$3" && keys press "$1"; }
+let_go() { keys release "${1:-left}"; }
 screen_digest() {
   "${session[@]}" timeout 20 "$here/../../testing/kwin_screenshot.py" "$work/area.png" "$@" &&
     sha256sum <"$work/area.png"

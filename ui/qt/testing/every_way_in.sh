@@ -1,10 +1,10 @@
 # shellcheck shell=bash
 # Sourced by the desktop tests (GNOME, KDE Plasma): the ways in beyond the
 # buttons' keys, against the program running on one platform of the desktop.
-# The context menu (by the Menu key and by the right button), the middle
-# click with the primary selection and drops from another program of that
-# platform, from owners that answer; then each way in (Wklej too) from an
-# owner that stops: the window stays answering (the About box opens within
+# Ctrl+V, Shift+Insert, the context menu (by the Menu key and by the right
+# button), the middle click with the primary selection and drops from another
+# program of that platform, from owners that answer; then each way in (Wklej
+# too) from an owner that stops: the window stays answering (the About box opens within
 # a second of its time with nothing waiting), the paste is given up within
 # the program's 3 s bound with the text box as it was, and once the same
 # owner goes on, the next paste takes its text. The drops land in the text
@@ -18,10 +18,11 @@
 #   keys CHORD...              presses them, one after another
 #   type_text TEXT             types the text
 #   click BUTTON X Y           left, middle or right pressed and let go there
+#   hold BUTTON X Y            pressed there, and held
 #   carry FROM_X FROM_Y TO_X TO_Y
 #                              the left button pressed at one point and carried
 #                              to the other in steps, still held
-#   let_go                     lets the left button go
+#   let_go [BUTTON]            lets the button (the left one) go
 #   screen_digest X Y W H      a digest of what the screen shows there
 #   window_geometry TITLE      "X Y WIDTH HEIGHT" of the window so captioned,
 #                              once it is up and on the screen
@@ -46,6 +47,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/everyday_clipboard_cases.sh"
 # way | what the selection it takes holds | the text box afterwards
 other_ways_cases=(
+  "ctrl+v|XY|XYabcd"
+  "shift+Insert|XY|XYabcd"
   "menu-key|XY|XYabcd"
   "right-button|XY|XYabcd"
   "middle-button|XY|abcdXY"
@@ -95,6 +98,10 @@ paste_from_menu() {
     sleep 0.05
   done
   [[ $(screen_digest "${menu_probe[@]}") != "$before" ]] || fail "$*: no context menu"
+  # The button that opened it goes up only now: a menu that a compositor is
+  # asked to show after the click has ended may be closed at once.
+  if [[ $1 == hold ]]; then let_go "$2" || fail "$*: the button was not let go"; fi
+  asked=$(now_ms)  # the paste is asked for now, not as the menu opens
   keys w
   for _ in $(seq 200); do
     [[ $(screen_digest "${menu_probe[@]}") == "$before" ]] && break
@@ -106,11 +113,11 @@ paste_from_menu() {
   # that key.
   keys shift
 }
-# paste_by WAY: the text comes in that way.
+# paste_by WAY: the text comes in that way; when it was asked for in $asked.
 paste_by() {
   case $1 in
     menu-key) paste_from_menu keys Menu ;;
-    right-button) paste_from_menu click right "${box_middle[@]}" ;;
+    right-button) paste_from_menu hold right "${box_middle[@]}" ;;
     middle-button) click middle "${box_middle[@]}" ;;
     *) keys "$1" ;;
   esac || fail "$1: failed"
@@ -147,7 +154,7 @@ source_ended() {
 
 every_way_in() {
   local platform=$1 drag_source=$2 geometry window_x window_y width height entry way offered expected
-  local name what outcome seen_after about_alone_ms watch watched stopped asked ended_ms stopped_heard
+  local name what outcome seen_after about_alone_ms watch watched stopped ended_ms stopped_heard
   geometry=$(window_geometry 'Pryzmol "Wertal"') || fail "$platform: the window is not on the screen"
   read -r window_x window_y width height <<<"$geometry"
   # The window's middle is its text box's.
@@ -190,7 +197,7 @@ every_way_in() {
   # take: Ctrl+A makes the program the primary selection's owner with the
   # whole text, Alt+D the clipboard's; either, given while the paste waits,
   # is carried out after it.
-  for way in alt+w menu-key right-button middle-button drop; do
+  for way in alt+w ctrl+v shift+Insert menu-key right-button middle-button drop; do
     stopped_heard=
     box_abcd
     case $way in
