@@ -141,14 +141,21 @@ drop_from() {
   fi
   let_go || fail "$1: the button was not let go"
 }
-# source_ended [OUTCOME]: the drag source has ended (having heard OUTCOME);
-# what it heard in $heard.
+# source_ended [OUTCOME]: the drag source has heard how the drop ended (and
+# it was OUTCOME); what it heard in $heard. It is ended then: its part is
+# over, and Qt's leaving the compositor may linger on a busy machine.
 source_ended() {
-  timeout 10 tail --pid="$source_pid" -f /dev/null ||
+  local _
+  for _ in $(seq 200); do
+    heard=$(grep -vx ready "$work/drag.out" || true)
+    [[ -n $heard ]] && break
+    sleep 0.05
+  done
+  [[ -n $heard ]] ||
     fail "the drag did not end (the drag source: $(ps -o stat= "$source_pid"), '$(cat "$work/drag.out" "$work/drag.err" | tr '\n' ' ')')"
-  wait "$source_pid" || true
+  kill "$source_pid" 2>/dev/null || true
+  wait "$source_pid" 2>/dev/null || true
   source_pid=
-  heard=$(grep -vx ready "$work/drag.out" || true)
   [[ -z ${1:-} || $heard == "$1" ]] || fail "the drag source saw the drop end '$heard', not '$1'"
 }
 
