@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """A test's hands and eyes in a GNOME Shell session of its own.
 
-Keys go in through Mutter's remote-desktop D-Bus API: a session of it, held
-open while this runs, is the headless seat's only keyboard. The windows are
-seen through GNOME Shell's introspection, which answers only a few
-well-known names; this takes one of them, on the test's private bus.
+Keys and the pointer go in through Mutter's remote-desktop D-Bus API: a
+session of it, held open while this runs, is the headless seat's only
+keyboard and pointer. The windows are seen through GNOME Shell's
+introspection, and the screen through its screenshots; both answer only a
+few well-known names, and this takes one of them, on the test's private bus.
 
     gnome_shell_session.py WIDTHxHEIGHT     (the screen's size)
 
@@ -13,6 +14,7 @@ line (the window list: a line a window, then an empty line):
   keys KEY...     presses each MOD+...+KEY or KEY, one after another
   type TEXT       types the text's characters
   pointer X Y     moves the pointer to X, Y on the screen
+  nudge DX DY     moves it by DX, DY
   press BUTTON    presses left, middle or right, where the pointer is
   release BUTTON  lets it go
   click BUTTON    presses it and lets it go
@@ -37,7 +39,7 @@ KEYSYMS = {
     "Return": 0xFF0D, "Escape": 0xFF1B, "BackSpace": 0xFF08, "Tab": 0xFF09,
     "Delete": 0xFFFF, "Home": 0xFF50, "Left": 0xFF51, "Up": 0xFF52,
     "Right": 0xFF53, "Down": 0xFF54, "End": 0xFF57, "Insert": 0xFF63,
-    "Menu": 0xFF67, "F7": 0xFFC4, "F10": 0xFFC7, "space": 0x20,
+    "Menu": 0xFF67, "space": 0x20,
     "shift": 0xFFE1, "ctrl": 0xFFE3, "alt": 0xFFE9, "super": 0xFFEB,
 }
 # The pointer's buttons, as Linux numbers them (linux/input-event-codes.h).
@@ -164,18 +166,13 @@ class Session:
 
     def picture(self, method, flags, folder):
         path = os.path.join(folder, method + ".png")
+        signature = "".join("b" if isinstance(flag, bool) else "i" for flag in flags) + "s"
         (done, _) = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
                               "org.gnome.Shell.Screenshot", method,
-                              GLib.Variant("(%ss)" % "".join("b" if isinstance(flag, bool) else "i" for flag in flags),
-                                           flags + (path,))).unpack()
+                              GLib.Variant("(%s)" % signature, flags + (path,))).unpack()
         if not done:
             raise ValueError("no screenshot by " + method)
         return GdkPixbuf.Pixbuf.new_from_file(path)
-
-    def windows_raw(self):
-        (found,) = self.call("org.gnome.Shell", "/org/gnome/Shell/Introspect",
-                             "org.gnome.Shell.Introspect", "GetWindows", None).unpack()
-        return found
 
     def leave_overview(self):
         self.call("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties",
@@ -218,8 +215,6 @@ def main():
                 print(session.look(*(int(number) for number in rest.split())), flush=True)
             elif command == "where":
                 print("%d %d" % session.focused_window_at(), flush=True)
-            elif command == "raw":
-                print(repr(session.windows_raw()), flush=True)
             elif command == "windows":
                 print("".join(line + "\n" for line in session.windows()), flush=True)
             elif command == "overview" and rest == "off":
