@@ -168,6 +168,7 @@ primary_from_other() {
 wait_for_main_window() { wait_for_window "$main_window" || fail "$1"; }
 wait_for_about_box() { wait_for_window "$about_window" || fail "$1: no About box"; }
 # Mutter's title bar, or Qt's own natively.
+# shellcheck disable=SC2034 # read by testing/every_way_in.sh
 frame_depth=12
 source "$here/testing/every_way_in.sh"
 

@@ -5,9 +5,9 @@
 # window natively on Wayland and through XWayland: Wklej, Formatuj text and
 # Do schowka, then a Wayland and an X11 program read the text, also after
 # Koniec; every other way in, with owners that answer and stopped ones
-# (testing/every_way_in.sh), the pointer being KWin's fake one. The cleaner, with and without -a, through
-# data-control; exit code 3 on a stopped owner, and 4 while the compositor
-# itself does not answer.
+# (testing/every_way_in.sh), the pointer being KWin's fake one. The
+# cleaner, with and without -a, through data-control; exit code 3 on a
+# stopped owner, and 4 while the compositor itself does not answer.
 #
 # Usage: plasma_test.sh PROGRAM CLEANER INPUT WAYLAND_DRAG_SOURCE X11_DRAG_SOURCE
 # INPUT is the tests' fake-input client (testing/kwin_fake_input.cc).
@@ -179,7 +179,11 @@ text_after=$'Spotkanie w czwartek.\nCzy sala jest wolna?'
 
 # KWin's fake input, its screenshots and its window list for the ways in
 # (testing/every_way_in.sh).
-type_text() { keys $(sed 's/./& /g' <<<"$1"); }
+type_text() {
+  local characters=() at
+  for ((at = 0; at < ${#1}; at++)); do characters+=("${1:at:1}"); done
+  keys "${characters[@]}"
+}
 click() { keys pointer "$2" "$3" && keys click "$1"; }
 carry() {
   local step
@@ -218,8 +222,8 @@ primary_from_other() { own "$1" primary; }
 wait_for_main_window() { wait_for_active "$main" "$1"; }
 wait_for_about_box() { wait_for_active "$about" "$1"; }
 # Above the text box, on the window's own background: KWin draws no frame here.
-frame_depth=3
-drag_left_hanging=wayland
+# shellcheck disable=SC2034 # both read by testing/every_way_in.sh
+frame_depth=3 drag_left_hanging=wayland
 # KWin puts a new window in the middle of the screen, where the program's is:
 # the drag source's goes to the top left corner instead.
 cat >"$work/drag-source-aside.js" <<'EOF'
