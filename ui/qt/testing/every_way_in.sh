@@ -38,10 +38,10 @@
 #   fail MESSAGE, now_ms
 #   frame_depth                how far below the window's top a click lands on
 #                              its frame (a caption), above the text box
-#   drag_left_hanging          the platform (if any) on which a drag source,
-#                              stopped as its drop was read and gone on after
-#                              the program gave up, is never told that the drag
-#                              ended: it is then ended by the test
+#   drag_left_hanging          the platform (if any) on which the drag of a
+#                              source, stopped as its drop was read and gone on
+#                              after the program gave up, never returns: the
+#                              test then ends the source
 # and session, work and app as its other cases use them.
 
 source "$(dirname "${BASH_SOURCE[0]}")/everyday_clipboard_cases.sh"
@@ -254,15 +254,16 @@ every_way_in() {
       fail "$platform: $way: given up after $ended_ms ms (a key shows after $seen_after ms)"
 
     # The same owner goes on, and its text comes in; a drag source stopped
-    # in its drop goes on and ends, and the next drop comes in. What that
-    # source then hears is the compositor's word (Mutter tells a native one
-    # that its drop was taken, KWin tells a native one nothing).
+    # in its drop goes on, and the next drop comes in. How that source's drag
+    # then ends in Qt is the compositor's doing, and is told, not asserted:
+    # natively, under Mutter it returns a copy, and under KWin it does not
+    # return at all.
     if [[ $way == drop ]]; then
       kill -CONT "$source_pid"
       if [[ $platform == "${drag_left_hanging:-}" ]]; then
         kill "$source_pid"
         wait "$source_pid" 2>/dev/null || true
-        source_pid= stopped_heard="nothing: its drag never ended"
+        source_pid= stopped_heard="nothing: its drag did not return"
       else
         source_ended
         stopped_heard=$heard
