@@ -17,7 +17,7 @@
 gnome_session_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 gnome_session_start() {
-  local work=$1 user='' bus display='' log=$1/gnome-shell.log _
+  local work=$1 user='' bus display='' log=$1/gnome-shell.log screen=1280x800 _
   gnome_session=() gnome_session_pids=()
   if [[ $(id -u) -eq 0 ]]; then
     user=pw-wayland-test
@@ -55,7 +55,7 @@ EOF
     [[ -S $work/session-bus && -S $work/system-bus ]] && break
     sleep 0.05
   done
-  "${gnome_session[@]}" gnome-shell --headless --wayland --virtual-monitor 1280x800 \
+  "${gnome_session[@]}" gnome-shell --headless --wayland --virtual-monitor $screen \
     --wayland-display wayland-gnome >"$log" 2>&1 &
   gnome_session_pids+=($!)
   for _ in $(seq 300); do
@@ -74,7 +74,7 @@ EOF
     XAUTHORITY="$(find "$work" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -1)")
   gnome_session_user=$user
 
-  coproc gnome_hands { "${gnome_session[@]}" python3 "$gnome_session_here/../testing/gnome_shell_session.py" 2>"$work/hands.log"; }
+  coproc gnome_hands { "${gnome_session[@]}" python3 "$gnome_session_here/../testing/gnome_shell_session.py" "$screen" 2>"$work/hands.log"; }
   gnome_session_pids+=("$gnome_hands_PID")
   # Copies that pipelines and command substitutions inherit too (bash keeps
   # a coprocess's own descriptors from them).
@@ -89,22 +89,53 @@ EOF
   gnome_hands_say "overview off" || return 1
 }
 
-# gnome_hands_say COMMAND: one command to the session's hands; its answer.
-gnome_hands_say() {
+# gnome_hands_ask COMMAND: one command to the session's hands; its answer.
+gnome_hands_ask() {
   local answer=
   printf '%s\n' "$1" >&"$gnome_hands_in"
   read -r -t 20 answer <&"$gnome_hands_out" || true
-  [[ $answer == ok ]] || { echo "'$1': ${answer:-no answer}" >&2; return 1; }
+  [[ -n $answer && $answer != error:* ]] || { echo "'$1': ${answer:-no answer}" >&2; return 1; }
+  printf '%s\n' "$answer"
 }
+gnome_hands_say() { [[ $(gnome_hands_ask "$1") == ok ]]; }
 # gnome_keys CHORD...: MOD+KEY or KEY presses, one after another.
 gnome_keys() { gnome_hands_say "keys $*"; }
 gnome_type() { gnome_hands_say "type $1"; }
+# gnome_click BUTTON X Y: left, middle or right pressed and let go there.
+gnome_click() { gnome_hands_say "pointer $2 $3" && gnome_hands_say "click $1"; }
+# gnome_drag FROM_X FROM_Y TO_X TO_Y: the left button pressed at one point
+# and carried to the other in steps, still held (gnome_hands_say "release
+# left" lets it go).
+gnome_drag() {
+  local step dx=$(($3 - $1)) dy=$(($4 - $2))
+  gnome_hands_say "pointer $1 $2" && gnome_hands_say "press left" || return 1
+  for step in 1 2 3 4; do
+    gnome_hands_say "nudge $((dx * step / 4 - dx * (step - 1) / 4)) $((dy * step / 4 - dy * (step - 1) / 4))" ||
+      return 1
+  done
+}
+# gnome_focused_window_at: the focused window's top left corner, "X Y",
+# once the screen shows the window as it is (it may be drawn a while after
+# it took the focus).
+gnome_focused_window_at() {
+  local _
+  for _ in $(seq 100); do
+    gnome_hands_ask where 2>/dev/null && return 0
+    sleep 0.1
+  done
+  gnome_hands_ask where
+}
+# gnome_look X Y WIDTH HEIGHT: a digest of what the screen shows there.
+gnome_look() { gnome_hands_ask "look $*"; }
 # gnome_windows: the windows, a line each: title, WM class (a Wayland app
 # id), wayland|x11, focused|-, WIDTHxHEIGHT, tab-separated, sorted.
 gnome_windows() {
-  local line
+  local line lines=''
   printf 'windows\n' >&"$gnome_hands_in"
-  while IFS= read -r -t 20 line <&"$gnome_hands_out" && [[ -n $line ]]; do printf '%s\n' "$line"; done
+  # Read to the end before anything goes out: a reader that stops early (grep
+  # -q) must not leave the rest of the answer to the next command.
+  while IFS= read -r -t 20 line <&"$gnome_hands_out" && [[ -n $line ]]; do lines+=$line$'\n'; done
+  printf '%s' "$lines"
 }
 
 # gnome_session_own FILE...: gives the session's user the files (as root).

@@ -8,7 +8,9 @@
 # runtime folder, waits until XWayland is up, and fills the array
 # `kwin_session` with the command prefix that runs a program in that session
 # (WAYLAND_DISPLAY, DISPLAY and the bus set): `"${kwin_session[@]}" wl-paste`.
-# kwin_session_stop ends both. The compositor's log is WORK/kwin.log.
+# kwin_session_stop ends both. The compositor's log is WORK/kwin.log;
+# kwin_active_window tells the active window, and kwin_run_script has KWin
+# run a script of the test's.
 kwin_session_start() {
   local work=$1 display= _
   chmod 700 "$work"
@@ -50,6 +52,34 @@ kwin_session_start() {
     return 1
   fi
   kwin_session+=(WAYLAND_DISPLAY=wayland-kwin DISPLAY="$display")
+  # KWin tells no program which window is active; a script of its own says
+  # so in its log each time that changes.
+  kwin_log=$work/kwin.log
+  cat >"$work/active-window.js" <<'EOF'
+function tell(window) { print("active window: " + (window ? window.caption : "")); }
+workspace.clientActivated.connect(tell);
+tell(workspace.activeClient);
+EOF
+  kwin_run_script "$work/active-window.js" || {
+    echo "KWin did not take the script that tells the active window" >&2
+    return 1
+  }
+}
+
+# kwin_run_script FILE: KWin runs the script (its JavaScript API), which
+# stays for the session; print() writes to KWin's log.
+kwin_run_script() {
+  "${kwin_session[@]}" gdbus call --session -d org.kde.KWin -o /Scripting \
+    -m org.kde.kwin.Scripting.loadScript "$1" "$(basename "$1" .js)" >/dev/null &&
+    "${kwin_session[@]}" gdbus call --session -d org.kde.KWin -o /Scripting \
+      -m org.kde.kwin.Scripting.start >/dev/null
+}
+
+# kwin_active_window: the active window's caption (KWin tells windows of one
+# caption apart with " <2>" and a direction mark, which go).
+kwin_active_window() {
+  grep -a '^js: active window: ' "$kwin_log" | tail -1 |
+    sed 's/^js: active window: //; s/ <[0-9]*>\xe2\x80\x8e$//; s/ <[0-9]*>$//'
 }
 
 kwin_session_stop() {

@@ -1,11 +1,13 @@
 #include "testing/drag_offer.h"
 
 #include <QBuffer>
+#include <QDrag>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -55,4 +57,12 @@ std::unique_ptr<QMimeData> DragOffer(const QStringList& args) {
     return nullptr;
   }
   return offer;
+}
+
+void TellWhenTargetTakes(QDrag& drag) {
+  QObject::connect(&drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+    if (action != Qt::CopyAction) return;
+    std::fprintf(stderr, "a target takes a copy\n");
+    std::fflush(stderr);
+  });
 }

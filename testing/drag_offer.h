@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 
+class QDrag;
 class QMimeData;
 
 // args: the program's arguments, its name first, then one of
@@ -19,5 +20,10 @@ class QMimeData;
 //                is sent SIGCONT
 // Nothing for anything else, or a file that cannot be read.
 std::unique_ptr<QMimeData> DragOffer(const QStringList& args);
+
+// Says "a target takes a copy" on standard error whenever the window under
+// the pointer comes to accept the drag as a copy: a test lets the button go
+// only then, or the drop may be refused for an answer still on its way.
+void TellWhenTargetTakes(QDrag& drag);
 
 #endif  // PRYZMOL_TESTING_DRAG_OFFER_H_

@@ -13,7 +13,8 @@
 // Prints "ready" once its window is up, then how the drop ended, and ends:
 // "copy" when the target took it as a copy, "ignored" when it refused it, and
 // "unfinished" (exit code 1) when the target never said it was done with it.
-// X11 only.
+// On its standard error it says when a target comes to take a copy
+// (TellWhenTargetTakes). X11 only.
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -81,6 +82,7 @@ class DragSource : public QWidget {
     if (!(event->buttons() & Qt::LeftButton) || !offer_) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(offer_.release());  // the drag owns it now
+    TellWhenTargetTakes(*drag);
     const Qt::DropAction action = drag->exec(Qt::CopyAction);
     dropped_ = true;
     if (copied_) {

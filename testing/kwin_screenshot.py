@@ -3,7 +3,9 @@
 KWin's ScreenShot2 D-Bus interface (which KWin answers to any program only
 when started with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1).
 
-    kwin_screenshot.py FILE.png       (in the session: its bus, its screen)
+    kwin_screenshot.py FILE.png [X Y WIDTH HEIGHT]
+                    (in the session: its bus, its screen; the whole of it,
+                    or that part)
 """
 import os
 import struct
@@ -19,7 +21,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 FOUR_BYTE_FORMATS = {4, 5, 6}
 
 
-def capture(width, height):
+def capture(x, y, width, height):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     read_end, write_end = os.pipe()
     fds = Gio.UnixFDList.new()
@@ -27,7 +29,7 @@ def capture(width, height):
     os.close(write_end)
     reply, _ = bus.call_with_unix_fd_list_sync(
         "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureArea",
-        GLib.Variant("(iiuua{sv}h)", (0, 0, width, height, {}, 0)), GLib.VariantType("(a{sv})"),
+        GLib.Variant("(iiuua{sv}h)", (x, y, width, height, {}, 0)), GLib.VariantType("(a{sv})"),
         Gio.DBusCallFlags.NONE, 10000, fds, None)
     del fds  # KWin has its own copy of the write end: the read ends with it
     results = reply.unpack()[0]
@@ -55,7 +57,8 @@ def png(width, height, stride, pixels):
 
 
 def main():
-    results, pixels = capture(1024, 768)
+    area = [int(number) for number in sys.argv[2:6]] or [0, 0, 1024, 768]
+    results, pixels = capture(*area)
     if results.get("format") not in FOUR_BYTE_FORMATS:
         sys.exit(f"unexpected image format {results.get('format')}")
     with open(sys.argv[1], "wb") as out:

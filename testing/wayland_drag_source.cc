@@ -13,6 +13,8 @@
 //
 // Prints "ready" once its window is up, then how the drop ended, and ends:
 // "copy" when the target took it as a copy, "ignored" when it refused it.
+// On its standard error it says when a target comes to take a copy
+// (TellWhenTargetTakes).
 // Wayland only (QT_QPA_PLATFORM=wayland).
 #include <QApplication>
 #include <QDrag>
@@ -45,6 +47,7 @@ class DragSource : public QWidget {
     if (event->button() != Qt::LeftButton || !offer_) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(offer_.release());  // the drag owns it now
+    TellWhenTargetTakes(*drag);
     // Qt's Wayland plugin returns only once the target has finished with the
     // data or the compositor has cancelled the drop, so the data is served
     // for as long as the target fetches it.

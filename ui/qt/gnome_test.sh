@@ -5,20 +5,21 @@
 # Mutter's remote-desktop API, the windows are seen through GNOME Shell's
 # introspection; wl-clipboard plays the other Wayland program and xclip the
 # X11 one. On each: paste, Format and copy, read by both; Ctrl+V and
-# Shift+Insert; the copied text after Exit, for both. Natively: an owner that stops answering holds
-# neither the window (About opens at once) nor the paste (given up within
-# the program's 3 s bound), and the paste after it comes back works.
+# Shift+Insert; the copied text after Exit, for both; then every other way
+# in, with owners that answer and with stopped ones (testing/every_way_in.sh),
+# the pointer being the remote-desktop session's too.
 #
-# Usage: gnome_test.sh PROGRAM APP_ID
+# Usage: gnome_test.sh PROGRAM APP_ID WAYLAND_DRAG_SOURCE X11_DRAG_SOURCE
 set -euo pipefail
 program=$1
 app_id=$2
+drag_sources=("$3" "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../../scripts/gnome-session.sh"
 work=$(mktemp -d)
 cleanup() {
-  for pid in ${owner:-} ${primary_owner:-} ${app:-}; do
+  for pid in ${owner:-} ${primary_owner:-} ${source_pid:-} ${app:-}; do
     kill -CONT "$pid" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
   done
@@ -33,14 +34,21 @@ fail() {
   echo "--- windows"; gnome_windows || true
   echo "--- program's output"; cat "$work/program.log" 2>/dev/null || true
   echo "--- GNOME Shell's log (last lines)"; tail -20 "$work/gnome-shell.log" 2>/dev/null || true
+  # The screen as it was, beside the test's other output in the build folder.
+  if [[ -n ${session[*]:-} ]] && timeout 20 "${session[@]}" gnome-screenshot -f "$work/screen.png" 2>/dev/null &&
+    cp "$work/screen.png" "$PWD/desktop_gnome.png"; then
+    echo "--- the screen: $PWD/desktop_gnome.png"
+  fi
   exit 1
 }
 
 gnome_session_start "$work" || fail "GNOME Shell did not start"
 session=("${gnome_session[@]}")
 echo "ok: GNOME Shell $("${session[@]}" gnome-shell --version | sed 's/[^0-9.]//g') started"
-cp "$program" "$(dirname "$program")/pryzmol-wertal-clipboard-holder" "$work/"
-gnome_session_own "$work/pryzmol-wertal" "$work/pryzmol-wertal-clipboard-holder"
+cp "$program" "$(dirname "$program")/pryzmol-wertal-clipboard-holder" "${drag_sources[@]}" "$work/"
+printf XY >"$work/xy"
+gnome_session_own "$work/pryzmol-wertal" "$work/pryzmol-wertal-clipboard-holder" "$work/xy" \
+  "$work/$(basename "${drag_sources[0]}")" "$work/$(basename "${drag_sources[1]}")"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Readers that give up: an owner may hang, and wl-clipboard may wait for a
@@ -57,26 +65,29 @@ wait_for_window() {
   done
   return 1
 }
-# offer TEXT: another Wayland program owns the clipboard with the text (an
-# argument: fed on its input, Debian 12's wl-copy names a wrong type). Returns
-# once an X11 reader sees it, and the window has the focus back from the
-# surface wl-copy takes it with: keys meanwhile would go astray.
+# offer TEXT [primary]: another Wayland program owns the clipboard (or the
+# primary selection) with the text (an argument: fed on its input, Debian
+# 12's wl-copy names a wrong type). Returns once an X11 reader sees it, and
+# the window has the focus back from the surface wl-copy takes it with: keys
+# meanwhile would go astray.
 offer() {
-  if [[ -n ${owner:-} ]]; then
-    kill -CONT "$owner" 2>/dev/null || true
-    kill "$owner" 2>/dev/null || true
-    wait "$owner" 2>/dev/null || true
+  local which=${2:-clipboard} holder=owner flags=()
+  [[ $which == primary ]] && holder=primary_owner flags=(--primary)
+  if [[ -n ${!holder:-} ]]; then
+    kill -CONT "${!holder}" 2>/dev/null || true
+    kill "${!holder}" 2>/dev/null || true
+    wait "${!holder}" 2>/dev/null || true
   fi
-  "${session[@]}" wl-copy --foreground -- "$1" >/dev/null 2>&1 &
-  owner=$!
+  "${session[@]}" wl-copy --foreground "${flags[@]}" -- "$1" >/dev/null 2>&1 &
+  printf -v "$holder" '%s' $!
   for _ in $(seq 100); do
-    if [[ $(x11_read; printf x) == "$1x" ]]; then
+    if [[ $(x11_read "$which"; printf x) == "$1x" ]]; then
       wait_for_window "$main_window" || fail "the window did not get the focus back from wl-copy"
       return 0
     fi
     sleep 0.1
   done
-  fail "wl-copy did not take the clipboard with '$1'"
+  fail "wl-copy did not take the $which selection with '$1'"
 }
 # wait_for_clipboard TEXT WHAT: until the X11 reader sees the text.
 wait_for_clipboard() {
@@ -131,72 +142,45 @@ for platform in wayland xcb; do
   echo "ok: $platform: Koniec ends the program with 0; the text stays for an X11 and a Wayland reader"
 done
 
-# ---- An owner that stops answering, natively -------------------------------
+# ---- Every way in, and owners that stop answering ------------------------
 
-# The text box's text is watched through the primary selection: Ctrl+A, given
-# while the paste waits, is carried out after it, and makes the program the
-# selection's owner with the whole text. The clipboard's owner stays the
-# stopped one, whose coming back the last paste meets.
-"${session[@]}" "$work/pryzmol-wertal" >"$work/program.log" 2>&1 &
-app=$!
-main_window="Pryzmol \"Wertal\"${tab}$app_id${tab}wayland${tab}focused${tab}[0-9]+x[0-9]+"
-wait_for_window "$main_window" || fail "stopped owner: the window did not appear focused"
-# the primary selection's text once it is TEXT, or a failure after SECONDS
-wait_for_primary() {
-  local until=$(($(now_ms) + $2 * 1000))
-  while [[ $(x11_read primary) != "$1" ]]; do
-    (($(now_ms) < until)) || fail "$3: the text box holds '$(x11_read primary)', not '$1'"
-    kill -0 "$app" 2>/dev/null || fail "$3: the program has died"
-    sleep 0.05
-  done
+# The remote-desktop session's pointer, and the hands' look at the screen.
+keys() { gnome_keys "$@" || fail "keys $*: the session's hands failed"; }
+type_text() { gnome_type "$1" || fail "typing $1: the session's hands failed"; }
+click() { gnome_click "$@"; }
+carry() { gnome_drag "$@"; }
+hold() { gnome_hands_say "pointer $2 $3" && gnome_hands_say "press $1"; }
+let_go() { gnome_hands_say "release ${1:-left}"; }
+screen_digest() { gnome_look "$@"; }
+# GNOME Shell gives a new window the focus: it is found as the focused one.
+window_geometry() {
+  local at size
+  wait_for_window "$1${tab}[^${tab}]*${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+" || return 1
+  at=$(gnome_focused_window_at) || return 1
+  size=$(gnome_windows | grep -E "^$1${tab}" | grep -E "${tab}focused${tab}" | cut -f5)
+  echo "$at ${size%x*} ${size#*x}"
 }
-gnome_type abcd
-# How long this machine takes to show a key's effect: the bounds below are
-# the program's own on top of it.
-seen_after=$(now_ms)
-gnome_keys ctrl+a
-wait_for_primary abcd 10 "typing"
-seen_after=$(($(now_ms) - seen_after))
-about_window="Pryzmol Wertal${tab}[^${tab}]*${tab}wayland${tab}focused${tab}[0-9]+x[0-9]+"
-# open_about: Alt+O, until the About box is up; how long it took in $about_ms.
-open_about() {
-  local asked
-  asked=$(now_ms)
-  gnome_keys alt+o
-  wait_for_window "$about_window" || fail "$1: no About box"
-  about_ms=$(($(now_ms) - asked))
+selection_text() { x11_read "$@"; }
+primary_from_other() {
+  printf '%s' "$1" | timeout 5 "${session[@]}" xclip -selection primary -i
+  wait_for_selection "$1" primary "xclip's primary selection"
 }
-close_about() {
-  gnome_keys Return
-  wait_for_window "$main_window" || fail "Enter did not close the About box"
-}
-open_about "nothing waiting"
-close_about
-about_alone_ms=$about_ms
-gnome_keys End
-# Another program's selection meanwhile, so that only a new Ctrl+A shows.
-printf ZZ | timeout 5 "${session[@]}" xclip -selection primary -i
-wait_for_primary ZZ 10 "xclip's primary selection"
-offer XY
-kill -STOP "$owner"
-asked=$(now_ms)
-gnome_keys alt+w
-open_about "while the paste waits"
-((about_ms <= 1000 + about_alone_ms)) ||
-  fail "the About box took $about_ms ms to open while the paste waited ($about_alone_ms ms alone)"
-close_about
-gnome_keys ctrl+a
-wait_for_primary abcd 10 "with the owner stopped"
-ended_ms=$(($(now_ms) - asked))
-((ended_ms <= 3500 + seen_after)) ||
-  fail "the paste ended after $ended_ms ms (a key shows after $seen_after ms)"
-echo "ok: a stopped owner: About after $about_ms ms ($about_alone_ms ms alone)," \
-  "the paste given up after $ended_ms ms (a key shows after $seen_after ms)"
+wait_for_main_window() { wait_for_window "$main_window" || fail "$1"; }
+wait_for_about_box() { wait_for_window "$about_window" || fail "$1: no About box"; }
+# Mutter's title bar, or Qt's own natively.
+# shellcheck disable=SC2034 # read by testing/every_way_in.sh
+frame_depth=12
+source "$here/testing/every_way_in.sh"
 
-kill -CONT "$owner"
-# Alt+D copies after the paste: the buttons' Alt keys click in their order.
-gnome_keys End alt+w alt+d
-wait_for_clipboard abcdXY "the paste after the owner came back"
-echo "ok: once the owner comes back, the next paste takes its text"
-gnome_keys alt+k
-ended_with_zero "Koniec"
+for platform in wayland xcb; do
+  kind=wayland class=$app_id drag_source=$work/$(basename "${drag_sources[0]}")
+  [[ $platform == xcb ]] && kind=x11 class="[^${tab}]*" drag_source=$work/$(basename "${drag_sources[1]}")
+  main_window="Pryzmol \"Wertal\"${tab}$class${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+"
+  about_window="Pryzmol Wertal${tab}[^${tab}]*${tab}$kind${tab}focused${tab}[0-9]+x[0-9]+"
+  "${session[@]}" QT_QPA_PLATFORM=$platform "$work/pryzmol-wertal" >"$work/program.log" 2>&1 &
+  app=$!
+  wait_for_window "$main_window" || fail "$platform: the window did not appear focused"
+  every_way_in "$platform" "$drag_source"
+  gnome_keys alt+k
+  ended_with_zero "$platform: Koniec"
+done

@@ -4,22 +4,22 @@
 # KWin's fake input, wl-clipboard and xclip as the other programs. The
 # window natively on Wayland and through XWayland: Wklej, Formatuj text and
 # Do schowka, then a Wayland and an X11 program read the text, also after
-# Koniec; while the program that copied is stopped, the About box opens
-# within a second, the paste ends within its bound and, once that program
-# goes on, the next paste works. The cleaner, with and without -a, through
-# data-control; exit code 3 on a stopped owner, and 4 while the compositor
-# itself does not answer.
+# Koniec; every other way in, with owners that answer and stopped ones
+# (testing/every_way_in.sh), the pointer being KWin's fake one. The
+# cleaner, with and without -a, through data-control; exit code 3 on a
+# stopped owner, and 4 while the compositor itself does not answer.
 #
-# Usage: plasma_test.sh PROGRAM CLEANER KEYS
-# KEYS is the tests' fake-input client (testing/kwin_fake_keys.cc).
+# Usage: plasma_test.sh PROGRAM CLEANER INPUT WAYLAND_DRAG_SOURCE X11_DRAG_SOURCE
+# INPUT is the tests' fake-input client (testing/kwin_fake_input.cc).
 set -euo pipefail
-program=$1 cleaner=$2 keys_program=$3
+program=$1 cleaner=$2 keys_program=$3 drag_sources=("$4" "$5")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/kwin-session.sh"
 work=$(mktemp -d)
 background=()
 cleanup() {
-  for pid in ${app:-} ${reader_window:-} ${owner:-} ${keys_pid:-} "${background[@]}"; do
+  for pid in ${app:-} ${reader_window:-} ${owner:-} ${primary_owner:-} ${source_pid:-} ${keys_pid:-} \
+    "${background[@]}"; do
     kill -CONT "$pid" 2>/dev/null || true
     kill "$pid" 2>/dev/null || true
   done
@@ -60,17 +60,21 @@ session=("${kwin_session[@]}")
 echo "ok: KWin and XWayland up after $(($(now_ms) - stage_start)) ms"
 # Where the session surely finds them, whatever the path to the build.
 cp "$program" "$(dirname "$program")/pryzmol-wertal-clipboard-holder" "$cleaner" "$keys_program" \
-  "$work/"
+  "${drag_sources[@]}" "$work/"
 program=$work/$(basename "$program") cleaner=$work/$(basename "$cleaner")
+drag_sources=("$work/$(basename "${drag_sources[0]}")" "$work/$(basename "${drag_sources[1]}")")
+printf XY >"$work/xy"
 
-# One fake keyboard for the whole test: the seat keeps it between presses.
+# One fake keyboard and pointer for the whole test: the seat keeps them
+# between presses.
 mkfifo "$work/keys.in"
 "${session[@]}" "$work/$(basename "$keys_program")" <"$work/keys.in" >"$work/keys.out" 2>&1 &
 keys_pid=$!
 exec 7>"$work/keys.in"
 for _ in $(seq 100); do grep -qx ready "$work/keys.out" && break; sleep 0.05; done
 grep -qx ready "$work/keys.out" || fail "no fake keyboard: $(cat "$work/keys.out")"
-# keys CHORD...: pressed one after another; returns once KWin has them.
+# keys CHORD...: pressed one after another; returns once KWin has them. Or
+# one pointer command (testing/kwin_fake_input.cc).
 keys() {
   local before
   before=$(grep -c . "$work/keys.out")
@@ -120,18 +124,28 @@ gives() { [[ $("$1" || true) == "$2" ]]; }
 wait_for_text() {
   until_true 20 gives "$1" "$2" || fail "${3:-$1}: '$("$1" || true)' instead of '$2'"
 }
-# own TEXT: a Wayland program owns the clipboard with TEXT. Named as an
+# own TEXT [primary]: a Wayland program owns the clipboard (the primary
+# selection) with TEXT, its process in $owner ($primary_owner). Named as an
 # argument, or Debian's wl-copy guesses another type.
 own() {
-  if [[ -n ${owner:-} ]]; then  # gone already when another program copied
-    kill -CONT "$owner" 2>/dev/null || true
-    kill "$owner" 2>/dev/null || true
-    wait "$owner" 2>/dev/null || true
+  local holder=owner flags=() reader=wayland_get
+  [[ ${2:-} == primary ]] && holder=primary_owner flags=(--primary) reader=wayland_primary
+  if [[ -n ${!holder:-} ]]; then  # gone already when another program copied
+    kill -CONT "${!holder}" 2>/dev/null || true
+    kill "${!holder}" 2>/dev/null || true
+    wait "${!holder}" 2>/dev/null || true
   fi
-  "${session[@]}" wl-copy --foreground --type 'text/plain;charset=utf-8' "$1" >/dev/null 2>&1 &
-  owner=$!
-  wait_for_text wayland_get "$1" "wl-copy"
+  # With SIGPIPE ignored, as a desktop program has it: a stopped owner that
+  # goes on writes to the pipe of a read given up meanwhile, which would end
+  # wl-copy, and the next paste would find nobody.
+  (
+    trap '' PIPE
+    exec "${session[@]}" wl-copy --foreground "${flags[@]}" --type 'text/plain;charset=utf-8' "$1"
+  ) >/dev/null 2>&1 &
+  printf -v "$holder" '%s' $!
+  wait_for_text "$reader" "$1" "wl-copy ${flags[*]}"
 }
+wayland_primary() { "${session[@]}" timeout "${read_timeout:-5}" wl-paste --primary --no-newline 2>/dev/null; }
 
 # An X11 program sees a Wayland program's clipboard on Plasma only while an
 # X11 window is active: a second program window through XWayland is one.
@@ -145,14 +159,82 @@ x11_reader_sees() {
   reader_window=
 }
 
+# wait_for_active CAPTION: until that window is the active one, which keys
+# reach (KWin activates a new window a while after it is mapped).
+active_is() { [[ $(kwin_active_window) == "$1" ]]; }
+wait_for_active() {
+  until_true 20 active_is "$1" || fail "${2:-}: the active window is '$(kwin_active_window)', not '$1'"
+}
 start_program() {  # PLATFORM
   "${session[@]}" QT_QPA_PLATFORM="$1" "$program" >"$work/program.log" 2>&1 &
   app=$!
   wait_for_windows "$main"
+  wait_for_active "$main" "$1: the window"
 }
 
 quoted=$'> Spotkanie w czwartek.\n> > Czy sala jest wolna?'
 text_after=$'Spotkanie w czwartek.\nCzy sala jest wolna?'
+
+# ---- The window, natively and through XWayland ----------------------------
+
+# KWin's fake input, its screenshots and its window list for the ways in
+# (testing/every_way_in.sh).
+type_text() {
+  local characters=() at
+  for ((at = 0; at < ${#1}; at++)); do characters+=("${1:at:1}"); done
+  keys "${characters[@]}"
+}
+click() { keys pointer "$2" "$3" && keys click "$1"; }
+carry() {
+  local step
+  keys pointer "$1" "$2"
+  keys press left
+  for step in 1 2 3 4; do keys pointer $(($1 + ($3 - $1) * step / 4)) $(($2 + ($4 - $2) * step / 4)); done
+}
+hold() { keys pointer "$2" "$3" && keys press "$1"; }
+let_go() { keys release "${1:-left}"; }
+screen_digest() {
+  "${session[@]}" timeout 20 "$here/../../testing/kwin_screenshot.py" "$work/area.png" "$@" &&
+    sha256sum <"$work/area.png"
+}
+# window_geometry TITLE: through KWin's window search, then its window info.
+window_found() {
+  local id
+  id=$("${session[@]}" timeout 5 gdbus call --session -d org.kde.KWin -o /WindowsRunner \
+    -m org.kde.krunner1.Match "$1" 2>/dev/null | grep -o "'0_{[0-9a-f-]*}', '$1" | grep -o '{[^}]*}' | head -1)
+  [[ -n $id ]] || return 1
+  geometry=$("${session[@]}" timeout 5 gdbus call --session -d org.kde.KWin -o /KWin \
+    -m org.kde.KWin.getWindowInfo "$id" 2>/dev/null) || return 1
+  geometry=$(for field in x y width height; do
+    grep -o "'$field': <[0-9.]*>" <<<"$geometry" | grep -o '[0-9]*\.' | tr -d .
+  done | xargs)
+  [[ $geometry =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]]
+}
+window_geometry() {
+  until_true 20 window_found "$1" || return 1
+  echo "$geometry"
+}
+offer() { own "$@"; }
+selection_text() {
+  if [[ ${1:-} == primary ]]; then read_timeout=1 wayland_primary || true; else read_timeout=1 wayland_get || true; fi
+}
+primary_from_other() { own "$1" primary; }
+wait_for_main_window() { wait_for_active "$main" "$1"; }
+wait_for_about_box() { wait_for_active "$about" "$1"; }
+# Above the text box, on the window's own background: KWin draws no frame here.
+# shellcheck disable=SC2034 # both read by testing/every_way_in.sh
+frame_depth=3 drag_left_hanging=wayland
+# KWin puts a new window in the middle of the screen, where the program's is:
+# the drag source's goes to the top left corner instead.
+cat >"$work/drag-source-aside.js" <<'EOF'
+workspace.clientAdded.connect(function (window) {
+  if (window.caption !== "drag source") return;
+  const frame = window.frameGeometry;
+  window.frameGeometry = {x: 0, y: 0, width: frame.width, height: frame.height};
+});
+EOF
+kwin_run_script "$work/drag-source-aside.js" || fail "KWin did not take the script for the drag source"
+source "$here/testing/every_way_in.sh"
 
 for platform in wayland xcb; do
   start_program "$platform"
@@ -168,30 +250,9 @@ for platform in wayland xcb; do
   fi
   echo "ok: $platform: Wklej, Formatuj text, Do schowka; Wayland and X11 programs read the text"
 
-  # The program that copied stops answering: the window does not. Alt+D,
-  # held back until the paste has ended, shows when it has, with the text box
-  # as it was. (Given while the About box is up, Wayland would refuse its copy:
-  # the main window no longer has the keyboard.)
-  own 'Tekst z zatrzymanego programu'
-  kill -STOP "$owner"
-  started=$(now_ms)
-  keys alt+w alt+o
-  wait_for_windows "$main" "$about"
-  about_ms=$(($(now_ms) - started))
-  ((about_ms <= 1000 + slack_ms)) || fail "$platform: the About box took $about_ms ms"
-  keys Return
-  wait_for_windows "$main"
-  keys alt+d
-  read_timeout=0.3 wait_for_text wayland_get "$text_after" "$platform: the text box after the given-up paste"
-  paste_ms=$(($(now_ms) - started))
-  ((paste_ms <= bound_ms + 500 + slack_ms)) || fail "$platform: the paste ended after $paste_ms ms"
-  # The stopped program goes on (and, having lost the clipboard, ends); the
-  # next paste brings the text of the next program that copied.
-  kill -CONT "$owner"
-  own 'Nowy tekst'
-  keys ctrl+a alt+w alt+d
-  wait_for_text wayland_get 'Nowy tekst' "$platform: the paste after the owner went on"
-  echo "ok: $platform: a stopped owner: About box after $about_ms ms, the paste given up after $paste_ms ms, the next paste works"
+  # Every other way in, and owners that stop answering.
+  wait_for_active "$main" "$platform: after the X11 program"
+  every_way_in "$platform" "${drag_sources[$([[ $platform == wayland ]] && echo 0 || echo 1)]}"
 
   # The text outlives the program.
   own "$quoted"

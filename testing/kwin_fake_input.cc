@@ -1,10 +1,15 @@
-// Keys for the tests' KWin session, through KWin's fake-input protocol (which
-// KWin offers to any client only when started with
+// Keys and the pointer for the tests' KWin session, through KWin's fake-input
+// protocol (which KWin offers to any client only when started with
 // KWIN_WAYLAND_NO_PERMISSION_CHECKS=1). One process for the whole test, so
-// that the seat keeps one keyboard: each line on standard input is a list of
-// chords, pressed one after another, and "ok" on standard output says the
-// compositor has taken them all:
-//   alt+w ctrl+a Return x
+// that the seat keeps one keyboard and one pointer. Each line on standard
+// input is one command, and "ok" on standard output says the compositor has
+// taken it:
+//   alt+w ctrl+a Return x   chords, pressed one after another
+//   pointer X Y             the pointer moved to X, Y on the screen
+//   nudge DX DY             the pointer moved by DX, DY
+//   press BUTTON            left, middle or right pressed
+//   release BUTTON          and let go
+//   click BUTTON            pressed and let go
 // Letters, digits and a few named keys; modifiers are ctrl, alt and shift.
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
@@ -28,7 +33,7 @@ org_kde_kwin_fake_input* fake_input = nullptr;
 void OnGlobal(void*, wl_registry* registry, std::uint32_t name, const char* interface,
               std::uint32_t version) {
   if (std::string_view(interface) == org_kde_kwin_fake_input_interface.name && !fake_input) {
-    // The keyboard came with the fourth version.
+    // The keyboard came with the fourth version, absolute motion with the third.
     if (version < 4) return;
     fake_input = static_cast<org_kde_kwin_fake_input*>(
         wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
@@ -78,6 +83,44 @@ bool Press(const std::string& chord) {
   return true;
 }
 
+std::optional<std::uint32_t> ButtonCode(const std::string& name) {
+  static const std::map<std::string, std::uint32_t> buttons = {
+      {"left", BTN_LEFT}, {"middle", BTN_MIDDLE}, {"right", BTN_RIGHT}};
+  if (const auto found = buttons.find(name); found != buttons.end()) return found->second;
+  return std::nullopt;
+}
+
+void Button(std::uint32_t code, bool down) {
+  org_kde_kwin_fake_input_button(
+      fake_input, code, down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+}
+
+// A pointer command (the line's first word, then its arguments); nothing
+// when the line is not one.
+std::optional<bool> Point(const std::string& command, std::stringstream& arguments) {
+  if (command == "pointer" || command == "nudge") {
+    double x = 0;
+    double y = 0;
+    if (!(arguments >> x >> y)) return false;
+    if (command == "pointer") {
+      org_kde_kwin_fake_input_pointer_motion_absolute(fake_input, wl_fixed_from_double(x),
+                                                      wl_fixed_from_double(y));
+    } else {
+      org_kde_kwin_fake_input_pointer_motion(fake_input, wl_fixed_from_double(x),
+                                             wl_fixed_from_double(y));
+    }
+    return true;
+  }
+  if (command != "press" && command != "release" && command != "click") return std::nullopt;
+  std::string name;
+  arguments >> name;
+  const std::optional<std::uint32_t> code = ButtonCode(name);
+  if (!code) return false;
+  if (command != "release") Button(*code, true);
+  if (command != "press") Button(*code, false);
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -98,11 +141,17 @@ int main() {
   std::cout << "ready" << std::endl;
 
   for (std::string line; std::getline(std::cin, line);) {
-    std::stringstream chords(line);
-    bool known = true;
-    for (std::string chord; chords >> chord;) known = Press(chord) && known;
+    std::stringstream words(line);
+    std::string first;
+    words >> first;
+    std::optional<bool> known = Point(first, words);
+    if (!known) {
+      std::stringstream chords(line);
+      known = true;
+      for (std::string chord; chords >> chord;) known = Press(chord) && *known;
+    }
     if (wl_display_roundtrip(display) < 0) return 1;
-    std::cout << (known ? "ok" : "unknown key") << std::endl;
+    std::cout << (*known ? "ok" : "unknown key or button") << std::endl;
   }
   wl_display_disconnect(display);
   return 0;
