@@ -43,7 +43,9 @@ const LineCase kLines[] = {
     {"Server: nginx", kFieldLike},
     {"Accept-Ranges: bytes", kField},
     {"Signed-off-by: Jan Kowalski <jan@example.com>", kField},
-    {"error: 'x' was not declared in this scope", kField},
+    // A compiler's and a log's lines keep theirs, but name no header field.
+    {"error: 'x' was not declared in this scope", kLaidOut},
+    {"WARNING: an exception occurred: java.net.SocketTimeoutException", kLaidOut},
     // Patches and diffs.
     {"diff --git a/src/main.c b/src/main.c", kLaidOut},
     {"index 4f2a1c9..8e0b7d3 100644", kLaidOut},

@@ -375,6 +375,27 @@ const Case kPassages[] = {
      "> > Tom sent the totals for the north region, and they match the invoices.\n",
      "We looked at the numbers again and they still differ from last week. Yesterday Tom "
      "sent the totals for the north region, and they match the invoices.\n"},
+    // A "Word: value" line is a header beside a header's field, and prose
+    // beside a log's or a compiler's line, whose level names no field.
+    {"FieldLikeProseAboveALogJoins", kJoin,
+     "> > We restarted the service twice and it still stops after an hour, so\n"
+     "> > Anna: tak, zdążymy.\n"
+     "> > WARNING: an exception occurred: java.net.SocketTimeoutException\n"
+     "> > WARNING: an exception occurred: java.net.SocketTimeoutException\n"
+     "> > error: ld returned 1 exit status\n",
+     "We restarted the service twice and it still stops after an hour, so Anna: tak, zdążymy.\n"
+     "WARNING: an exception occurred: java.net.SocketTimeoutException\n"
+     "WARNING: an exception occurred: java.net.SocketTimeoutException\n"
+     "error: ld returned 1 exit status\n"},
+    {"FieldLikeLineAboveASubjectIsAHeader", kJoin,
+     "> Przesyłam zestawienie, o które prosiłeś wczoraj.\n"
+     "> Nadawca: Żaneta Ósemka\n"
+     "> Temat: Zestawienie kosztów\n"
+     "> Adresat: Anna Nowak\n",
+     "Przesyłam zestawienie, o które prosiłeś wczoraj.\n"
+     "Nadawca: Żaneta Ósemka\n"
+     "Temat: Zestawienie kosztów\n"
+     "Adresat: Anna Nowak\n"},
 
     {"OnlyLeadingMarkersGo", kAtLineStart, "> a -> b, x > 0 i <b>\n>> > c > d",
      "a -> b, x > 0 i <b>\nc > d"},
