@@ -102,7 +102,10 @@ LineLayout ReadField(const Line<CharT>& line) {
   for (const std::string_view name : kFieldNames) {
     if (at == name.size() && line.HasAt(0, name)) return LineLayout::kField;
   }
-  return hyphenated ? LineLayout::kField : LineLayout::kFieldLike;
+  if (hyphenated) return LineLayout::kField;
+  // "London:" alone names no value: a wrapped sentence's word before its
+  // colon, as a line wrapped again leaves it, rather than an empty field.
+  return at + 1 < line.size() ? LineLayout::kFieldLike : LineLayout::kProse;
 }
 
 // A time stamp or a date and a time: "13:27:17", "[2026-12-17 13:27]",

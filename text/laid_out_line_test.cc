@@ -39,6 +39,7 @@ const LineCase kLines[] = {
     {"DW: Anna Nowak", kField},
     {"Temat: Odp: umowa", kField},
     {"Temat:", kField},
+    {"London:", kProse},
     {"Wysłano: środa, 4 marca 2026 10:15", kFieldLike},
     {"Server: nginx", kFieldLike},
     {"Accept-Ranges: bytes", kField},

@@ -387,6 +387,17 @@ const Case kPassages[] = {
      "WARNING: an exception occurred: java.net.SocketTimeoutException\n"
      "WARNING: an exception occurred: java.net.SocketTimeoutException\n"
      "error: ld returned 1 exit status\n"},
+    // A word and its colon alone are the rest of a line wrapped again, no
+    // empty field that makes a field of the line below.
+    {"WordAndColonAloneAreNoField", kJoin,
+     "> > Yesterday we met the team from the north region in our office in\n"
+     "> > London:\n"
+     "> > Marek: the totals match the invoices now, but the sheet still\n"
+     "> > differs\n"
+     "> > from the one we sent last week, so we need one more day.\n",
+     "Yesterday we met the team from the north region in our office in London: Marek: the "
+     "totals match the invoices now, but the sheet still differs from the one we sent last "
+     "week, so we need one more day.\n"},
     {"FieldLikeLineAboveASubjectIsAHeader", kJoin,
      "> Przesyłam zestawienie, o które prosiłeś wczoraj.\n"
      "> Nadawca: Żaneta Ósemka\n"
