@@ -407,6 +407,16 @@ const Case kPassages[] = {
      "Nadawca: Żaneta Ósemka\n"
      "Temat: Zestawienie kosztów\n"
      "Adresat: Anna Nowak\n"},
+    // Right above a trailer, even where a sentence could go on into it.
+    {"FieldLikeLineAboveATrailerIsOneMore", kJoin,
+     "> > Thanks for the review. The fix for the crash is the one below, and it\n"
+     "> > goes on top of the series we sent last week\n"
+     "> > Fixes: 1234abcd (net: foo: check the device first)\n"
+     "> > Signed-off-by: Jan Kowalski\n",
+     "Thanks for the review. The fix for the crash is the one below, and it goes on top of the "
+     "series we sent last week\n"
+     "Fixes: 1234abcd (net: foo: check the device first)\n"
+     "Signed-off-by: Jan Kowalski\n"},
 
     {"OnlyLeadingMarkersGo", kAtLineStart, "> a -> b, x > 0 i <b>\n>> > c > d",
      "a -> b, x > 0 i <b>\nc > d"},
