@@ -1,6 +1,5 @@
 #include "text/laid_out_mail_generator.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
@@ -207,26 +206,12 @@ std::string_view FirstLine(std::string_view quoted) {
   return line.substr(LeadingRun(line).size());
 }
 
-// "Od: ", "Signed-off-by: ", "Anna: ": a capitalised name and a colon, as a
-// header's field and now and then a line of prose begin (a log's "WARNING:"
-// is none).
-bool BeginsWithCapitalisedName(std::string_view line) {
-  const std::size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon == 0 || line[0] < 'A' || line[0] > 'Z') {
-    return false;
-  }
-  const std::string_view name = line.substr(1, colon - 1);
-  return std::ranges::all_of(name, [](char c) {
-    return (c >= 'a' && c <= 'z') || c == '-' || static_cast<unsigned char>(c) >= 0x80;
-  });
-}
-
 // Whether a line of prose right against a block's field reads as one more
 // field of it, as "Fixes: 1234abcd" above "Signed-off-by:" or "Nadawca:"
 // under "Temat:" do: joining rightly keeps such a line, so the prose there
 // begins and ends otherwise.
 bool ReadsAsOneMoreField(std::string_view prose_line, std::string_view field) {
-  return BeginsWithCapitalisedName(prose_line) && BeginsWithCapitalisedName(field);
+  return BeginsWithNameAndColon(prose_line) && BeginsWithNameAndColon(field);
 }
 
 }  // namespace

@@ -387,6 +387,15 @@ const Case kPassages[] = {
      "WARNING: an exception occurred: java.net.SocketTimeoutException\n"
      "WARNING: an exception occurred: java.net.SocketTimeoutException\n"
      "error: ld returned 1 exit status\n"},
+    // Two lines that each begin with a name and a colon are a dialogue, or
+    // fields, even where a sentence could go on into them.
+    {"DialogueKeepsItsLines", kJoin,
+     "> > We asked both of them again this morning, and the answers were these\n"
+     "> > Anna: tak, zdążymy z wdrożeniem do końca miesiąca\n"
+     "> > Marek: nie, potrzebujemy jeszcze jednej osoby do testów\n",
+     "We asked both of them again this morning, and the answers were these\n"
+     "Anna: tak, zdążymy z wdrożeniem do końca miesiąca\n"
+     "Marek: nie, potrzebujemy jeszcze jednej osoby do testów\n"},
     // A word and its colon alone are the rest of a line wrapped again, no
     // empty field that makes a field of the line below.
     {"WordAndColonAloneAreNoField", kJoin,
