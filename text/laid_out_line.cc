@@ -71,7 +71,9 @@ class Line {
 // is a word before a colon.
 constexpr std::string_view kFieldNames[] = {"from",    "sent", "to", "cc", "bcc",   "date",
                                             "subject", "od",   "do", "dw", "temat", "data"};
-// A compiler's words, which begin its lines in lowercase.
+// A compiler's or a log's words, which begin its lines in lowercase or in
+// capitals ("error:", "WARNING:"): they name no header field, so a "Word:
+// value" line beside one is no header either.
 constexpr std::string_view kCompilerFieldNames[] = {"error", "warning", "note"};
 
 // "Word:" or "Word-Word:" and then a space or the line's end.
@@ -94,13 +96,16 @@ LineLayout ReadField(const Line<CharT>& line) {
     return LineLayout::kProse;
   }
   for (const std::string_view name : kCompilerFieldNames) {
-    if (at == name.size() && line.HasAt(0, name)) return LineLayout::kField;
+    if (at == name.size() && line.HasAt(0, name)) return LineLayout::kLaidOut;
   }
   if (!IsUpper(line[0])) return LineLayout::kProse;
   for (const std::string_view name : kFieldNames) {
     if (at == name.size() && line.HasAt(0, name)) return LineLayout::kField;
   }
-  return hyphenated ? LineLayout::kField : LineLayout::kFieldLike;
+  if (hyphenated) return LineLayout::kField;
+  // "London:" alone names no value: a wrapped sentence's word before its
+  // colon, as a line wrapped again leaves it, rather than an empty field.
+  return at + 1 < line.size() ? LineLayout::kFieldLike : LineLayout::kProse;
 }
 
 // A time stamp or a date and a time: "13:27:17", "[2026-12-17 13:27]",

@@ -23,9 +23,9 @@ enum class LineLayout : unsigned char {
   // "Word: value" at the line's start: a header field beside another one,
   // and most likely prose alone ("Anna: tak, zdążymy").
   kFieldLike,
-  // A header field whatever stands beside it: a name mail programs and
-  // compilers use ("Subject:", "DW:", "error:"), or one of two words
-  // ("Reply-To:", "Signed-off-by:").
+  // A header field whatever stands beside it: a name mail programs use
+  // ("Subject:", "DW:"), or one of two words ("Reply-To:", "Signed-off-by:").
+  // A compiler's or a log's "error:" or "WARNING:" is laid out, no field.
   kField,
   kLaidOut,
 };

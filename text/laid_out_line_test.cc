@@ -39,11 +39,14 @@ const LineCase kLines[] = {
     {"DW: Anna Nowak", kField},
     {"Temat: Odp: umowa", kField},
     {"Temat:", kField},
+    {"London:", kProse},
     {"Wysłano: środa, 4 marca 2026 10:15", kFieldLike},
     {"Server: nginx", kFieldLike},
     {"Accept-Ranges: bytes", kField},
     {"Signed-off-by: Jan Kowalski <jan@example.com>", kField},
-    {"error: 'x' was not declared in this scope", kField},
+    // A compiler's and a log's lines keep theirs, but name no header field.
+    {"error: 'x' was not declared in this scope", kLaidOut},
+    {"WARNING: an exception occurred: java.net.SocketTimeoutException", kLaidOut},
     // Patches and diffs.
     {"diff --git a/src/main.c b/src/main.c", kLaidOut},
     {"index 4f2a1c9..8e0b7d3 100644", kLaidOut},

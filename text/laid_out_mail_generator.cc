@@ -195,6 +195,25 @@ WrappedPassage Prose(std::mt19937& random, std::string_view prefix, std::string_
   }
 }
 
+// The line of `quoted` that ends or begins it, without its markers.
+std::string_view LastLine(std::string_view quoted) {
+  quoted.remove_suffix(quoted.ends_with("\r\n") ? 2 : 1);
+  const std::string_view line = quoted.substr(quoted.rfind('\n') + 1);
+  return line.substr(LeadingRun(line).size());
+}
+std::string_view FirstLine(std::string_view quoted) {
+  const std::string_view line = quoted.substr(0, quoted.find_first_of("\r\n"));
+  return line.substr(LeadingRun(line).size());
+}
+
+// Whether a line of prose right against a block's field reads as one more
+// field of it, as "Fixes: 1234abcd" above "Signed-off-by:" or "Nadawca:"
+// under "Temat:" do: joining rightly keeps such a line, so the prose there
+// begins and ends otherwise.
+bool ReadsAsOneMoreField(std::string_view prose_line, std::string_view field) {
+  return BeginsWithNameAndColon(prose_line) && BeginsWithNameAndColon(field);
+}
+
 }  // namespace
 
 LaidOutPassage MakeLaidOutPassage(std::mt19937& random) {
@@ -206,9 +225,12 @@ LaidOutPassage MakeLaidOutPassage(std::mt19937& random) {
   const std::string line_end = prose.quoted.find('\r') != std::string::npos ? "\r\n" : "\n";
 
   const std::size_t blocks = Uniform(random, 1, 3);
+  // The last line of the block above, when no blank line follows it.
+  std::string_view line_above;
   for (std::size_t b = 0;; ++b) {
     const Block* block = nullptr;
     bool blank_before = false;
+    std::string_view line_below;
     if (b < blocks) {
       block = &kBlocks[Uniform(random, 0, std::size(kBlocks) - 1)];
       blank_before =
@@ -217,6 +239,11 @@ LaidOutPassage MakeLaidOutPassage(std::mt19937& random) {
       if (!block->introduction.empty()) {
         prose = Prose(random, prefix, line_end, block->introduction);
       }
+      if (!blank_before) line_below = *block->lines.begin();
+    }
+    while (ReadsAsOneMoreField(FirstLine(prose.quoted), line_above) ||
+           ReadsAsOneMoreField(LastLine(prose.quoted), line_below)) {
+      prose = Prose(random, prefix, line_end, block == nullptr ? "" : block->introduction);
     }
     passage.shape += "prose: " + prose.shape + "\n";
     passage.quoted += prose.quoted;
@@ -244,6 +271,7 @@ LaidOutPassage MakeLaidOutPassage(std::mt19937& random) {
       passage.quoted += blank_prefix + line_end;
       passage.expected += line_end;
     }
+    line_above = blank_after ? std::string_view() : *std::prev(block->lines.end());
     prose = Prose(random, prefix, line_end);
   }
   return passage;

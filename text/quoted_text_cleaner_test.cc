@@ -375,6 +375,57 @@ const Case kPassages[] = {
      "> > Tom sent the totals for the north region, and they match the invoices.\n",
      "We looked at the numbers again and they still differ from last week. Yesterday Tom "
      "sent the totals for the north region, and they match the invoices.\n"},
+    // A "Word: value" line is a header beside a header's field, and prose
+    // beside a log's or a compiler's line, whose level names no field.
+    {"FieldLikeProseAboveALogJoins", kJoin,
+     "> > We restarted the service twice and it still stops after an hour, so\n"
+     "> > Anna: tak, zdążymy.\n"
+     "> > WARNING: an exception occurred: java.net.SocketTimeoutException\n"
+     "> > WARNING: an exception occurred: java.net.SocketTimeoutException\n"
+     "> > error: ld returned 1 exit status\n",
+     "We restarted the service twice and it still stops after an hour, so Anna: tak, zdążymy.\n"
+     "WARNING: an exception occurred: java.net.SocketTimeoutException\n"
+     "WARNING: an exception occurred: java.net.SocketTimeoutException\n"
+     "error: ld returned 1 exit status\n"},
+    // Two lines that each begin with a name and a colon are a dialogue, or
+    // fields, even where a sentence could go on into them.
+    {"DialogueKeepsItsLines", kJoin,
+     "> > We asked both of them again this morning, and the answers were these\n"
+     "> > Anna: tak, zdążymy z wdrożeniem do końca miesiąca\n"
+     "> > Marek: nie, potrzebujemy jeszcze jednej osoby do testów\n",
+     "We asked both of them again this morning, and the answers were these\n"
+     "Anna: tak, zdążymy z wdrożeniem do końca miesiąca\n"
+     "Marek: nie, potrzebujemy jeszcze jednej osoby do testów\n"},
+    // A word and its colon alone are the rest of a line wrapped again, no
+    // empty field that makes a field of the line below.
+    {"WordAndColonAloneAreNoField", kJoin,
+     "> > Yesterday we met the team from the north region in our office in\n"
+     "> > London:\n"
+     "> > Marek: the totals match the invoices now, but the sheet still\n"
+     "> > differs\n"
+     "> > from the one we sent last week, so we need one more day.\n",
+     "Yesterday we met the team from the north region in our office in London: Marek: the "
+     "totals match the invoices now, but the sheet still differs from the one we sent last "
+     "week, so we need one more day.\n"},
+    {"FieldLikeLineAboveASubjectIsAHeader", kJoin,
+     "> Przesyłam zestawienie, o które prosiłeś wczoraj.\n"
+     "> Nadawca: Żaneta Ósemka\n"
+     "> Temat: Zestawienie kosztów\n"
+     "> Adresat: Anna Nowak\n",
+     "Przesyłam zestawienie, o które prosiłeś wczoraj.\n"
+     "Nadawca: Żaneta Ósemka\n"
+     "Temat: Zestawienie kosztów\n"
+     "Adresat: Anna Nowak\n"},
+    // Right above a trailer, even where a sentence could go on into it.
+    {"FieldLikeLineAboveATrailerIsOneMore", kJoin,
+     "> > Thanks for the review. The fix for the crash is the one below, and it\n"
+     "> > goes on top of the series we sent last week\n"
+     "> > Fixes: 1234abcd (net: foo: check the device first)\n"
+     "> > Signed-off-by: Jan Kowalski\n",
+     "Thanks for the review. The fix for the crash is the one below, and it goes on top of the "
+     "series we sent last week\n"
+     "Fixes: 1234abcd (net: foo: check the device first)\n"
+     "Signed-off-by: Jan Kowalski\n"},
 
     {"OnlyLeadingMarkersGo", kAtLineStart, "> a -> b, x > 0 i <b>\n>> > c > d",
      "a -> b, x > 0 i <b>\nc > d"},

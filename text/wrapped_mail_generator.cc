@@ -290,7 +290,38 @@ std::vector<std::string> FlowedWrappedAgain(const std::string& prefix, const std
   return pieces;
 }
 
+// The first three words of `line`, or fewer if it has no more.
+std::vector<std::string_view> FirstThreeWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  while (words.size() < 3 && !line.empty()) {
+    const std::size_t space = line.find(' ');
+    words.push_back(line.substr(0, space));
+    line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+  }
+  return words;
+}
+
+// Whether two neighbouring lines of prose begin as lines that joining
+// rightly keeps apart do: with a name and a colon each, as header fields and
+// a dialogue do ("Anna: tak" / "Marek: nie"), or with the same three words,
+// as log lines do. Prose that comes out so by chance is drawn again.
+bool BeginAlike(std::string_view line, std::string_view next) {
+  if (BeginsWithNameAndColon(line) && BeginsWithNameAndColon(next)) return true;
+  const std::vector<std::string_view> words = FirstThreeWords(line);
+  return words.size() == 3 && words == FirstThreeWords(next);
+}
+
 }  // namespace
+
+bool BeginsWithNameAndColon(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0 || line[0] < 'A' || line[0] > 'Z') {
+    return false;
+  }
+  return std::ranges::all_of(line.substr(1, colon - 1), [](char c) {
+    return (c >= 'a' && c <= 'z') || c == '-' || static_cast<unsigned char>(c) >= 0x80;
+  });
+}
 
 WrappedPassage MakeWrappedPassage(std::mt19937& random, const ProseChoices& choices) {
   const std::size_t width = Uniform(random, 60, 80);
@@ -330,22 +361,27 @@ WrappedPassage MakeWrappedPassage(std::mt19937& random, const ProseChoices& choi
       ends_paragraph.push_back(kWithin);
       passage.joined += line_end + line_end;
     }
-    std::vector<std::string> words = Paragraph(random, choices.introducing_words);
-    if (p + 1 == paragraphs && !choices.ending.empty()) AppendWords(choices.ending, words);
-    for (std::size_t w = 0; w < words.size(); ++w) passage.joined += (w ? " " : "") + words[w];
-    const std::vector<std::string> wrapped =
-        balanced ? Balanced(words, width, flowed) : Wrapped(words, width, flowed);
-    for (const std::string& line : wrapped) {
-      if (again) {
-        for (const std::string& part : flowed ? FlowedWrappedAgain(prefix, line, reply_width)
-                                              : WrappedAgain(prefix, line, reply_width)) {
-          lines.push_back(prefix + part);
-          ends_paragraph.push_back(kWithin);
+    std::vector<std::string> words;
+    std::vector<std::string> paragraph_lines;
+    do {
+      words = Paragraph(random, choices.introducing_words);
+      if (p + 1 == paragraphs && !choices.ending.empty()) AppendWords(choices.ending, words);
+      paragraph_lines.clear();
+      for (const std::string& line :
+           balanced ? Balanced(words, width, flowed) : Wrapped(words, width, flowed)) {
+        if (again) {
+          std::ranges::copy(flowed ? FlowedWrappedAgain(prefix, line, reply_width)
+                                   : WrappedAgain(prefix, line, reply_width),
+                            std::back_inserter(paragraph_lines));
+        } else {
+          paragraph_lines.push_back(line);
         }
-      } else {
-        lines.push_back(prefix + line);
-        ends_paragraph.push_back(kWithin);
       }
+    } while (std::ranges::adjacent_find(paragraph_lines, BeginAlike) != paragraph_lines.end());
+    for (std::size_t w = 0; w < words.size(); ++w) passage.joined += (w ? " " : "") + words[w];
+    for (const std::string& line : paragraph_lines) {
+      lines.push_back(prefix + line);
+      ends_paragraph.push_back(kWithin);
     }
     ends_paragraph.back() = passage.joined.size();
   }

@@ -35,6 +35,11 @@ struct ProseChoices {
 // Without choices, the same passages for the same random numbers as ever.
 WrappedPassage MakeWrappedPassage(std::mt19937& random, const ProseChoices& choices = {});
 
+// "Od: ", "Signed-off-by: ", "Anna: ": a capitalised name and a colon, as
+// a header's field and now and then a line of prose begin (a log's
+// "WARNING:" is none).
+bool BeginsWithNameAndColon(std::string_view line);
+
 // One paragraph of the same prose on one line, without its line end: for
 // feeding other wrapping programs.
 std::string MakeProseParagraph(std::mt19937& random);
