@@ -39,10 +39,14 @@ startup=$(sed -n 's/^StartupWMClass=//p' "$desktop_file")
 echo "ok: WM_CLASS class '$class' is the desktop entry's StartupWMClass"
 
 xdotool windowfocus --sync "$window"
-for key in alt+w alt+f alt+d alt+k; do
+for key in alt+w alt+f alt+d; do
   xdotool key --window "$window" --clearmodifiers "$key"
   sleep 0.3
 done
+# Koniec ends the program as Alt+K goes down: the key's release, sent to the
+# window, would find it gone. Through the server it goes to whoever has the
+# keyboard.
+xdotool key --clearmodifiers alt+k
 timeout 20 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
 code=0
 wait "$app" || code=$?

@@ -17,6 +17,7 @@
 #include "ui/fixed_texts.h"
 #include "ui/format_command.h"
 #include "ui/main_window_design.h"
+#include "ui/qt/click_at_once.h"
 #include "ui/qt/qt_text.h"
 
 namespace pryzmol::ui::qt {
@@ -101,6 +102,7 @@ void TForm1::buildFromDesign() {
       button->setText(FromUtf8(item.caption));
       // Enter clicks the button that has the focus; no button is the default.
       button->setAutoDefault(true);
+      ClickAtOnceOnShortcut(*button);
       void (TForm1::*handler)() = nullptr;
       switch (item.on_click) {
         case Command::kFormat:

@@ -488,6 +488,43 @@ class Unit1Test : public QObject {
     }
   }
 
+  // A key typed right after a button's Alt letter comes after the button's
+  // command, as in every other order the keys are typed in.
+  void keysAfterAnAltLetterComeAfterItsCommand_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("Wklej, then Ctrl+A") << "End, Alt+W, Ctrl+A"
+                                        << "abcdXY"
+                                        << "XY";
+    QTest::newRow("Wklej, then a letter") << "End, Alt+W, Q"
+                                          << "abcdXYq"
+                                          << "XY";
+    QTest::newRow("Wklej twice") << "End, Alt+W, Alt+W"
+                                 << "abcdXYXY"
+                                 << "XY";
+    QTest::newRow("Kopiuj, then a letter") << "End, Alt+D, Q"
+                                           << "q"
+                                           << "abcd";
+  }
+  void keysAfterAnAltLetterComeAfterItsCommand() {
+    QFETCH(QString, keys);
+    QFETCH(QString, box);
+    QFETCH(QString, clipboard);
+    QGuiApplication::clipboard()->setText("XY");
+    setText("abcd");
+    form_->Memo1->setFocus();
+    for (const QString& key : keys.split(QStringLiteral(", "))) {
+      QTest::keySequence(form_->Memo1, QKeySequence(key));
+    }
+    // Until then a click of Qt's own would still be coming.
+    const QList<QPushButton*> buttons = form_->findChildren<QPushButton*>();
+    QTRY_VERIFY(std::none_of(buttons.begin(), buttons.end(),
+                             [](const QPushButton* button) { return button->isDown(); }));
+    QCOMPARE(form_->Memo1->text(), box);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+  }
+
   void enterClicksOnlyTheFocusedButtonAndEscDoesNothing() {
     setText("> abc", 0);
     form_->Memo1->setFocus();

@@ -48,7 +48,10 @@ if [[ $cleaned != "$expected" ]]; then
   fail "the clipboard does not hold the cleaned passage"
 fi
 
-xdotool key --window "$window" --clearmodifiers alt+k
+# Koniec ends the program as Alt+K goes down: the key's release, sent to the
+# window, would find it gone. Through the server it goes to whoever has the
+# keyboard.
+xdotool key --clearmodifiers alt+k
 code=0
 timeout 20 tail --pid="$app" -f /dev/null || fail "Alt+K did not end the program"
 wait "$app" || code=$?

@@ -171,19 +171,29 @@ done
 
 # ---- Keys typed while a paste waits come after the pasted text --------------
 
-in_box abcd Right Right
-printf 'XY' | "$peer" owner --delay-ms 700 >"$work/peer.out" &
-owner=$!
-background+=("$owner")
-for _ in $(seq 50); do grep -qx ready "$work/peer.out" 2>/dev/null && break; sleep 0.1; done
-# Ctrl+V, not Alt+W: a button's Alt key clicks it only after a short show of
-# being pressed, and a key typed in that moment comes before the paste.
-key ctrl+v
-xdotool type --delay 50 'QR'
-copy_box "$work/box"
-[[ $(cat "$work/box") == abXYQRcd ]] || fail "keys typed during a slow paste left '$(cat "$work/box")'"
-kill "$owner" 2>/dev/null || true
-echo "ok: keys typed while a slow owner answers land after its text, in order"
+# way | what comes right after it | the text box then
+typed_after=(
+  "ctrl+v|type QR|abXYQRcd"
+  "alt+w|type QR|abXYQRcd"
+  "alt+w|key ctrl+a|abXYcd"
+)
+for entry in "${typed_after[@]}"; do
+  IFS='|' read -r way after expected <<<"$entry"
+  in_box abcd Right Right
+  printf 'XY' | "$peer" owner --delay-ms 700 >"$work/peer.out" &
+  owner=$!
+  background+=("$owner")
+  for _ in $(seq 50); do grep -qx ready "$work/peer.out" 2>/dev/null && break; sleep 0.1; done
+  key "$way"
+  case $after in
+    type\ *) xdotool type --delay 50 "${after#type }" ;;
+    key\ *) key "${after#key }" ;;
+  esac
+  copy_box "$work/box"
+  [[ $(cat "$work/box") == "$expected" ]] || fail "$way, $after during a slow paste left '$(cat "$work/box")'"
+  kill "$owner" 2>/dev/null || true
+  echo "ok: $way, $after while a slow owner answers: carried out after its text, in order"
+done
 
 # ---- An owner that drips its text slower than the bound ---------------------
 

@@ -290,6 +290,7 @@ for way in alt+w ctrl+v shift+Insert menu-key middle-button; do
   sleep 0.3
   offer "$taken" Nowe
   paste_by "$way"
+  keys ctrl+a  # right after the paste: after Alt+W it once came first
   if [[ $taken == clipboard ]]; then read_box "$way, then" Nowe; else read_box "$way, then" abcd; fi
   [[ $box == abcdNowe ]] || fail "$way: the next paste left '$box'"
   echo "ok: $way with a hung owner: About after $about_ms ms, usable after $usable_ms ms with its text as it was; the next paste works"

@@ -278,7 +278,9 @@ every_way_in() {
       keys End
       paste_by "$way"
     fi
-    keys alt+d
+    # Ctrl+A right after Alt+W once came before the paste, which then
+    # replaced the whole text.
+    keys ctrl+a alt+d
     wait_for_selection abcdXY clipboard "$platform: $way once the owner went on"
     echo "ok: $platform: $way from a stopped owner: About after $about_ms ms ($about_alone_ms ms alone)," \
       "given up after $ended_ms ms (a key shows after $seen_after ms); then the next comes in" \
