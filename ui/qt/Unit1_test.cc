@@ -503,9 +503,9 @@ class Unit1Test : public QObject {
     QTest::newRow("Wklej twice") << "End, Alt+W, Alt+W"
                                  << "abcdXYXY"
                                  << "XY";
-    QTest::newRow("Kopiuj, then a letter") << "End, Alt+D, Q"
-                                           << "q"
-                                           << "abcd";
+    QTest::newRow("Do schowka, then a letter") << "End, Alt+D, Q"
+                                               << "q"
+                                               << "abcd";
   }
   void keysAfterAnAltLetterComeAfterItsCommand() {
     QFETCH(QString, keys);
