@@ -22,11 +22,10 @@
 # command-line options.
 #
 #   clean_clipboard_test.sh WINE_LOADER PROGRAM WINDOWS_PEER CLIPBOARD_READER \
-#                           WINDOW_PROGRAM WINDOW_PROBE X11_PEER SOURCE_ROOT
-# X11_PEER is the tests' X11 clipboard peer built for the host
-# (testing/x11_clipboard_peer.cc). Needs DISPLAY and a Wine session
-# (scripts/test-stages/20-win32), xdotool and xclip.
-# PW_CLEAN_CLIPBOARD_CASE=TEXT runs only the cases whose names contain TEXT.
+#                           WINDOW_PROGRAM WINDOW_PROBE SOURCE_ROOT
+# Needs DISPLAY and a Wine session (scripts/test-stages/20-win32), xdotool,
+# xclip, c++ and the XCB headers. PW_CLEAN_CLIPBOARD_CASE=TEXT runs only the
+# cases whose names contain TEXT.
 set -euo pipefail
 loader=$1
 program=$2
@@ -34,13 +33,12 @@ windows_peer=$3
 reader=$4
 window_program=$5
 probe=$6
-x11_peer=$7
-source_root=$8
+source_root=$7
 # shellcheck source=clean_clipboard/testing/clean_clipboard_cases.sh
 source "$source_root/clean_clipboard/testing/clean_clipboard_cases.sh"
 
 [[ -n ${DISPLAY:-} ]] || { echo "no X display: set DISPLAY" >&2; exit 1; }
-for tool in xdotool xclip; do
+for tool in xdotool xclip c++; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 
@@ -62,6 +60,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# With the sources of the X11 clipboard library it links on Linux
+# (pw_x11_clipboard and pw_clipboard_text_forms in clipboard/CMakeLists.txt).
+c++ -std=c++20 -O2 -I"$source_root" -o "$work/x11_peer" "$source_root/testing/x11_clipboard_peer.cc" \
+  "$source_root"/clipboard/{xcb_selection,x11_display,socket_deadline,x11_text_owner,x11_text_reader,text_forms}.cc \
+  -lxcb -lXau -pthread
 
 # A Windows program in the foreground. One in the background is started
 # through the loader itself, not a function, so that $! is the Windows
@@ -87,7 +91,7 @@ wait_ready "$work/keeper.log"
 
 # The setups: each owns the clipboard with the text in FILE, as its name says.
 own_clipboard() {  # FILE [peer options]
-  "$x11_peer" owner "${@:2}" <"$1" >"$work/owner.log" &
+  "$work/x11_peer" owner "${@:2}" <"$1" >"$work/owner.log" &
   helpers+=($!)
   wait_ready "$work/owner.log"
   wine_knows_text
@@ -142,7 +146,7 @@ setup_held_for_good() { own_clipboard "$1"; windows_helper holds-open 600000; }
 # X11 owner.
 clipboard_state() {
   win "$windows_peer" state | tr -d '\r'
-  echo "X11 owner $("$x11_peer" owner-window)"
+  echo "X11 owner $("$work/x11_peer" owner-window)"
 }
 # What the clipboard gives, once every owner answers again: the text both
 # kinds of reader get (the Windows one's status too), and the X11 forms.

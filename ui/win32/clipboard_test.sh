@@ -14,20 +14,20 @@
 # way. The ways in: Wklej (Alt+W), and Ctrl+V and Shift+Insert in the text
 # box, which the system's edit control handles by itself.
 #
-#   clipboard_test.sh WINE_LOADER PROGRAM WINDOW_PROBE CLIPBOARD_READER X11_PEER
-# The other side is X11_PEER, the tests' clipboard peer built for the host
-# (testing/x11_clipboard_peer.cc). Needs DISPLAY and a Wine session
-# (scripts/test-stages/20-win32), xdotool and xclip.
-# PW_CLIPBOARD_CASE=TEXT runs only the cases whose names contain TEXT.
+#   clipboard_test.sh WINE_LOADER PROGRAM WINDOW_PROBE CLIPBOARD_READER SOURCE_ROOT
+# The other side is the tests' clipboard peer (testing/x11_clipboard_peer.cc in
+# SOURCE_ROOT), built here with the host's C++ compiler. Needs DISPLAY and a Wine session (scripts/test-stages/20-win32),
+# xdotool, xclip, c++ and the XCB headers. PW_CLIPBOARD_CASE=TEXT runs only
+# the cases whose names contain TEXT.
 set -euo pipefail
 loader=$1
 program=$2
 probe=$3
 reader=$4
-peer=$5
+source_root=$5
 
 [[ -n ${DISPLAY:-} ]] || { echo "no X display: set DISPLAY" >&2; exit 1; }
-for tool in xdotool xclip; do
+for tool in xdotool xclip c++; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
 
@@ -48,6 +48,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# With the sources of the X11 clipboard library it links on Linux
+# (pw_x11_clipboard and pw_clipboard_text_forms in clipboard/CMakeLists.txt).
+c++ -std=c++20 -O2 -I"$source_root" -o "$work/owner" "$source_root/testing/x11_clipboard_peer.cc" \
+  "$source_root"/clipboard/{xcb_selection,x11_display,socket_deadline,x11_text_owner,x11_text_reader,text_forms}.cc \
+  -lxcb -lXau -pthread
+
 printf 'Stary tekst: zażółć gęślą jaźń\n' >"$work/old"
 printf 'Nowy tekst: chrząszcz brzmi w trzcinie\n' >"$work/new"
 printf 'Znacznik: program dalej wkleja\n' >"$work/marker"
@@ -63,7 +69,7 @@ memo_text() { win "$probe" text | tr -d '\r'; }
 
 # Serves a file on the clipboard from an X11 owner in the background.
 own_clipboard() {
-  "$peer" owner "${@:2}" <"$1" >"$work/owner.log" &
+  "$work/owner" owner "${@:2}" <"$1" >"$work/owner.log" &
   helpers+=($!)
   for _ in $(seq 50); do
     grep -q ready "$work/owner.log" 2>/dev/null && break
