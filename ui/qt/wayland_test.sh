@@ -441,7 +441,6 @@ read_box "the drop after a hung one" ZZ
 grep -Eq '^\[[0-9. ]+\] wl_data_source@[0-9]+\.dnd_finished\(\)' "$work/drag.err" ||
   fail "the drop after a hung one: the drag source was not told that the drop was done"
 keys ctrl+End
-sleep 0.3
 offer clipboard Nowe
 keys alt+w
 read_box "the paste after a hung drop" Nowe
